@@ -1,0 +1,142 @@
+// The main window's keyboard: every shortcut pressed as a real key on the
+// canvas reaches its command, and a few of them are followed to their
+// effect on the project.
+
+#include "canvas/NodeCanvas.h"
+
+#include "test_main_support.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace MainTest;
+
+namespace {
+
+class MainKeys : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Window->show();
+        Activate();
+    }
+
+    void Activate()
+    {
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        Canvas()->setFocus();
+    }
+
+    TNodeCanvas* Canvas() const { return Window->findChild<TNodeCanvas*>(); }
+
+    void Press(const QKeySequence& key) const
+    {
+        const QKeyCombination combination = key[0];
+        QTest::keyClick(Canvas(), combination.key(), combination.keyboardModifiers());
+    }
+};
+
+// Closes whatever modal window a command opened, so a key that opens one
+// does not stop the test.
+void CloseModalWindowsSoon()
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    timer->start(20);
+    QTimer::singleShot(3000, timer, &QObject::deleteLater);
+}
+
+} // namespace
+
+TEST_F(MainKeys, EveryShortcutTriggersItsOwnCommand)
+{
+    const struct {
+        const char* Keys;
+        const char* Action;
+    } cases[] = {
+        {"Ctrl+N", "miNewProject"},       {"Ctrl+O", "miOpenProject"},   {"Ctrl+S", "miSave"},
+        {"Ctrl+Shift+S", "miSaveAs"},     {"Ctrl+A", "miSelectAll"},        {"Del", "miDeleteSelected"},   {"Ctrl+Del", "actCtrlDelete"},
+        {"Ctrl+E", "actEditProperties"},  {"Ctrl+G", "miShowGrid"},      {"Ctrl+Shift+G", "miSnapToGrid"},
+        {"Ctrl+=", "miZoomIn"},           {"Ctrl+-", "miZoomOut"},       {"Ctrl+F", "miFitAll"},
+        {"Ctrl+P", "miPreview"},          {"Ctrl+Shift+V", "miValidation"},
+    };
+    CloseModalWindowsSoon();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        QAction* action = Action(QString::fromLatin1(c.Action));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(c.Keys)));
+        QSignalSpy triggered(action, &QAction::triggered);
+        Press(QKeySequence(QString::fromLatin1(c.Keys)));
+        EXPECT_EQ(triggered.count(), 1);
+        // A window the key opened and closed again may have taken the focus.
+        Activate();
+    }
+}
+
+TEST_F(MainKeys, SelectDeleteUndoAndRedoByKeys)
+{
+    // Undo and Redo are off until there is something to take back.
+    EXPECT_FALSE(Action(QStringLiteral("miUndo"))->isEnabled());
+    Window->AddNodeOfType(ntNPCDialogue);
+    Window->AddNodeOfType(ntPlayerReply);
+    ASSERT_EQ(Window->Project()->NodeCount(), 2);
+    const QString before = DocumentText(*Window->Project());
+
+    Press(QKeySequence(QStringLiteral("Ctrl+A")));
+    Dialogs->Answers.push_back(daYes);
+    Press(QKeySequence(Qt::Key_Delete));
+    ASSERT_EQ(Window->Project()->NodeCount(), 0);
+    EXPECT_EQ(Dialogs->Questions.last(), QStringLiteral("Delete 2 selected node(s)?"));
+
+    Press(QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(DocumentText(*Window->Project()), before);
+    Press(QKeySequence(QStringLiteral("Ctrl+Y")));
+    EXPECT_EQ(Window->Project()->NodeCount(), 0);
+    Press(QKeySequence(QStringLiteral("Ctrl+Z")));
+    ASSERT_EQ(Window->Project()->NodeCount(), 2);
+
+    // Ctrl+Del is the second delete key; a No keeps the nodes.
+    Press(QKeySequence(QStringLiteral("Ctrl+A")));
+    Dialogs->Answers.push_back(daNo);
+    Press(QKeySequence(QStringLiteral("Ctrl+Del")));
+    EXPECT_EQ(Window->Project()->NodeCount(), 2);
+    Dialogs->Answers.push_back(daYes);
+    Press(QKeySequence(QStringLiteral("Ctrl+Del")));
+    EXPECT_EQ(Window->Project()->NodeCount(), 0);
+}
+
+TEST_F(MainKeys, ViewTogglesFollowTheirKeys)
+{
+    QAction* grid = Action(QStringLiteral("miShowGrid"));
+    QAction* snap = Action(QStringLiteral("miSnapToGrid"));
+    ASSERT_TRUE(grid->isChecked());
+    ASSERT_TRUE(snap->isChecked());
+    Press(QKeySequence(QStringLiteral("Ctrl+G")));
+    EXPECT_FALSE(grid->isChecked());
+    Press(QKeySequence(QStringLiteral("Ctrl+Shift+G")));
+    EXPECT_FALSE(snap->isChecked());
+    Press(QKeySequence(QStringLiteral("Ctrl+G")));
+    EXPECT_TRUE(grid->isChecked());
+}
+
+TEST_F(MainKeys, SaveKeyAsksForANameOnlyTheFirstTime)
+{
+    const QString path = Path(QStringLiteral("keys.tlw"));
+    Dialogs->SaveFiles.push_back(path);
+    Press(QKeySequence(QStringLiteral("Ctrl+S")));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(Dialogs->Titles.size(), 1);
+    Window->AddNodeOfType(ntComment);
+    Press(QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(Dialogs->Titles.size(), 1);
+    EXPECT_FALSE(Window->Project()->Modified());
+}
