@@ -4,6 +4,7 @@
 #include "export/ExportFiles.h"
 #include "interchange/FormatRegistry.h"
 #include "interchange/ImportLog.h"
+#include "interchange/PoImporter.h"
 #include "model/DialogueTypes.h"
 
 #include <QCommandLineParser>
@@ -31,6 +32,12 @@ struct TCommandLine {
                             QStringLiteral("Show this help.")};
     QCommandLineOption Companion{QStringList{QStringLiteral("msg")},
                                  QStringLiteral("The message file of a game script."), QStringLiteral("file")};
+    QCommandLineOption Locale{QStringList{QStringLiteral("l"), QStringLiteral("locale")},
+                              QStringLiteral("The locale of a translation."), QStringLiteral("locale")};
+    QCommandLineOption Into{QStringList{QStringLiteral("into")},
+                            QStringLiteral("The project a translation goes into."), QStringLiteral("project")};
+    QCommandLineOption Force{QStringList{QStringLiteral("force")},
+                             QStringLiteral("Import a translation made for another project or language.")};
 
     TCommandLine(bool withFormatAndOutput, bool withCompanion = false)
     {
@@ -38,7 +45,9 @@ struct TCommandLine {
         if (withFormatAndOutput)
             Parser.addOptions({Format, Output});
         if (withCompanion)
-            Parser.addOption(Companion);
+            Parser.addOptions({Companion, Into, Force});
+        if (withFormatAndOutput)
+            Parser.addOption(Locale);
         Parser.addOption(Help);
     }
     // False with `problem` set when the arguments are not understood.
@@ -63,7 +72,7 @@ struct TFormatCommand {
     // otherwise what is wrong, in the words of `command`, which names its
     // input `inputName` and its output `outputName`.
     QString Read(TCommandLine& line, const QStringList& args, const QString& command, const QString& inputName,
-                 const QString& outputName)
+                 const QString& outputName, bool outputRequired = true)
     {
         QString problem;
         if (!line.Parse(args, problem))
@@ -78,7 +87,7 @@ struct TFormatCommand {
             return command + QStringLiteral(" needs --format");
         if (inputs.size() != 1)
             return command + QStringLiteral(" needs exactly one ") + inputName;
-        if (Output.isEmpty())
+        if (Output.isEmpty() && outputRequired)
             return command + QStringLiteral(" needs -o ") + outputName;
         Input = inputs.first();
         return QString();
@@ -124,11 +133,14 @@ void TCliApp::Help()
 
 void TCliApp::ExportHelp()
 {
-    FOut << "Usage: " << ProgramName << " export --format FORMAT PROJECT.tlw -o PATH\n\n"
+    FOut << "Usage: " << ProgramName << " export --format FORMAT [--locale L] PROJECT.tlw -o PATH\n\n"
          << "Writes the project in FORMAT to PATH. Formats: "
          << TFormatRegistry::Instance().WriteKeys().join(QStringLiteral(", ")) << ".\n"
          << "'game' writes NAME.ssl and NAME.msg into the folder PATH and saves the message\n"
-         << "numbers it gives new lines back into PROJECT.tlw (the only export that changes it).\n"
+         << "numbers it gives new lines back into PROJECT.tlw; so do the translators' formats below.\n"
+         << "'pot' writes the PO template for translators; 'po' with --locale L the locale's PO file\n"
+         << "with its translations; 'msg' with --locale L the locale's message file for the game\n"
+         << "(translations, the source text where there is none, in the locale's code page).\n"
          << "Prints each file written; warnings and errors go to standard error.\n";
 }
 
@@ -147,7 +159,13 @@ void TCliApp::ImportHelp()
          << "Prints the project written and its node count; warnings and errors go to standard error.\n"
          << "--format game reads an NPC's script with its message file (--msg, else NAME.msg beside the\n"
          << "script or in the games' text folders) and prints its report: counts, what was not\n"
-         << "understood with its line, and message numbers the message file lacks.\n";
+         << "understood with its line, and message numbers the message file lacks.\n\n"
+         << "       " << ProgramName << " import --format po --locale L FILE.po --into PROJECT.tlw [-o OTHER.tlw] [--force]\n\n"
+         << "Takes a translator's PO file into locale L of the project (adding the locale when\n"
+         << "missing), matched by message number, and saves the project in place or to OTHER.tlw.\n"
+         << "Prints the report: applied, unchanged, unknown numbers, changed sources (taken as\n"
+         << "fuzzy). A file that does not parse or check applies nothing, nor does one made for\n"
+         << "another project or language unless --force is given.\n";
 }
 
 int TCliApp::Usage(const QString& problem, const QString& command)
@@ -207,11 +225,17 @@ int TCliApp::Export(const QStringList& args)
     }
     const QString& key = command.Key;
     const QString& output = command.Output;
-    const TDialogueFormat* format = TFormatRegistry::Instance().Writer(key);
+    const QString locale = line.Parser.value(line.Locale).trimmed();
+    const TDialogueFormat* format = locale.isEmpty() ? TFormatRegistry::Instance().Writer(key)
+                                                     : TFormatRegistry::Instance().LocaleWriter(key);
+    if (!format && !locale.isEmpty() && TFormatRegistry::Instance().Writer(key))
+        return Usage(QStringLiteral("--locale is only for the translators' formats (po, msg)"), QStringLiteral("export"));
     if (!format)
         return Usage(QStringLiteral("cannot export as '%1'; formats: %2")
                          .arg(key, TFormatRegistry::Instance().WriteKeys().join(QStringLiteral(", "))),
                      QStringLiteral("export"));
+    if (format->TakesLocale() && locale.isEmpty())
+        return Usage(QStringLiteral("--format %1 needs --locale").arg(key), QStringLiteral("export"));
 
     std::unique_ptr<TDialogueProject> project = LoadProject(command.Input);
     if (!project)
@@ -221,8 +245,17 @@ int TCliApp::Export(const QStringList& args)
     TModExporter modExporter(project.get());
     TFormatContext context{TExportOptions(), log, &modExporter};
     context.Options.OutputPath = output;
+    context.Options.LocaleFilter = locale;
     const TFormatResult result = format->Write(project.get(), context);
     Warnings(result, QStringLiteral("export"));
+    // The translators' files say what they hold (the lines left in the
+    // source language, the code page).
+    if (format->TakesLocale() && result.Success)
+        for (const QString& entry : log.Lines()) {
+            const QString text = WithoutTime(entry);
+            if (!text.startsWith(QLatin1String("WARNING: ")) && !text.startsWith(QLatin1String("Exported ")))
+                FErr << ProgramName << ": " << text << "\n";
+        }
     if (!result.Success) {
         Error(QStringLiteral("%1 export failed").arg(format->Name()));
         for (const QString& error : result.Errors)
@@ -237,8 +270,9 @@ int TCliApp::Export(const QStringList& args)
     }
     for (const QString& file : result.FilesGenerated)
         FOut << file << "\n";
-    // The game export numbers new lines; the numbers must stay with the
-    // project, or translations and the next export would not match.
+    // The game and translation exports number new lines; the numbers must
+    // stay with the project, or translations and the next export would not
+    // match.
     if (result.MessagesNumbered > 0) {
         try {
             project->SaveToFile(command.Input);
@@ -282,13 +316,20 @@ int TCliApp::Import(const QStringList& args)
     TCommandLine line(true, true);
     TFormatCommand command;
     const QString problem = command.Read(line, args, QStringLiteral("import"), QStringLiteral("input file"),
-                                         QStringLiteral("PROJECT.tlw"));
+                                         QStringLiteral("PROJECT.tlw"), false);
     if (!problem.isEmpty())
         return Usage(problem, QStringLiteral("import"));
     if (command.HelpAsked) {
         ImportHelp();
         return ExitOk;
     }
+    if (command.Key.compare(QLatin1String("po"), Qt::CaseInsensitive) == 0)
+        return ImportTranslation(line.Parser.value(line.Locale), command.Input, line.Parser.value(line.Into),
+                                 command.Output, line.Parser.isSet(line.Force));
+    if (command.Output.isEmpty())
+        return Usage(QStringLiteral("import needs -o PROJECT.tlw"), QStringLiteral("import"));
+    if (line.Parser.isSet(line.Locale) || line.Parser.isSet(line.Into) || line.Parser.isSet(line.Force))
+        return Usage(QStringLiteral("--locale, --into and --force are only for --format po"), QStringLiteral("import"));
     const QString& key = command.Key;
     const QString& output = command.Output;
     const TDialogueFormat* format = TFormatRegistry::Instance().Reader(key);
@@ -340,5 +381,44 @@ int TCliApp::Import(const QStringList& args)
     }
     FOut << output << "\n";
     FErr << result.NodeCount << " nodes imported.\n";
+    return ExitOk;
+}
+
+int TCliApp::ImportTranslation(const QString& locale, const QString& input, const QString& into,
+                               const QString& output, bool force)
+{
+    if (locale.trimmed().isEmpty())
+        return Usage(QStringLiteral("--format po needs --locale"), QStringLiteral("import"));
+    if (into.isEmpty())
+        return Usage(QStringLiteral("--format po needs --into PROJECT.tlw"), QStringLiteral("import"));
+    const QFileInfo info(input);
+    if (!info.exists() || info.isDir()) {
+        Error(QStringLiteral("cannot read '%1': no such file").arg(input));
+        return ExitUsage;
+    }
+    std::unique_ptr<TDialogueProject> project = LoadProject(into);
+    if (!project)
+        return ExitUsage;
+    TPoImporter::TOptions options;
+    options.AnyProject = force;
+    const TPoImportReport report = TPoImporter::Import(*project, locale, input, options);
+    if (!report.Success) {
+        Error(QStringLiteral("PO import failed; nothing was imported"));
+        for (const QString& error : ImportLog::ErrorLines(report.Errors))
+            FErr << "  " << error << "\n";
+        if (report.OtherProject || report.OtherLanguage)
+            FErr << "  (--force imports it anyway)\n";
+        return ExitFailed;
+    }
+    for (const QString& reportLine : report.Lines())
+        FOut << reportLine << "\n";
+    const QString target = output.isEmpty() ? into : output;
+    try {
+        project->SaveToFile(target);
+    } catch (const std::exception& e) {
+        Error(QStringLiteral("cannot write project '%1': %2").arg(target, QString::fromUtf8(e.what())));
+        return ExitFailed;
+    }
+    FOut << target << "\n";
     return ExitOk;
 }

@@ -27,6 +27,9 @@ private:
     int Export(const QStringList& args);
     int Validate(const QStringList& args);
     int Import(const QStringList& args);
+    // import --format po: a translation into an existing project.
+    int ImportTranslation(const QString& locale, const QString& input, const QString& into, const QString& output,
+                          bool force);
 
     void Help();
     void ExportHelp();

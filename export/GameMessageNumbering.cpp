@@ -86,3 +86,14 @@ QVector<TAssignedMessageNumber> TGameMessageNumbering::Assign(TDialogueProject& 
     }
     return assigned;
 }
+
+void TGameMessageNumbering::AssignForExport(TDialogueProject& project, TFormatResult& result, TExportLog& log)
+{
+    const QVector<TAssignedMessageNumber> assigned = Assign(project);
+    result.MessagesNumbered = qint32(assigned.size());
+    if (!assigned.isEmpty())
+        log.Message(QStringLiteral("Message numbers assigned: %1 (%2 to %3)")
+                        .arg(assigned.size())
+                        .arg(assigned.first().Number)
+                        .arg(assigned.last().Number));
+}

@@ -3,6 +3,7 @@
 // stays with it: translations are the same file with the same numbers, so
 // editing or adding a line must never renumber the others.
 
+#include "export/ExportLog.h"
 #include "model/DialogueTypes.h"
 
 #include <QString>
@@ -40,4 +41,7 @@ public:
     // the game-script frame keeps are held too. Returns the lines
     // numbered now, in that order.
     static QVector<TAssignedMessageNumber> Assign(TDialogueProject& project);
+    // Assign for an export: the count goes into the result (the caller
+    // marks the project modified or saves it) and the range into the log.
+    static void AssignForExport(TDialogueProject& project, TFormatResult& result, TExportLog& log);
 };

@@ -54,8 +54,20 @@ QString TGameMessageWriter::SafeText(const QString& text, bool* changedBrace, bo
     return out;
 }
 
-QString TGameMessageWriter::Text(QStringList& warnings) const
+QString TGameMessageWriter::Text(QStringList& warnings, const QString& codePage) const
 {
+    const bool ansi = codePage.compare(QLatin1String("Windows-1252"), Qt::CaseInsensitive) == 0;
+    auto lacks = [&](const QString& text) {
+        if (ansi)
+            return TextEncoding::AnsiLacks(text);
+        // Every code page offered holds ASCII.
+        if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+            return QString();
+        QByteArray bytes;
+        QString lacking;
+        TextEncoding::EncodeInCodePage(text, codePage, bytes, &lacking);
+        return lacking;
+    };
     // Number order; the first line given a number keeps it.
     QVector<const TLine*> order;
     order.reserve(FLines.size());
@@ -76,7 +88,7 @@ QString TGameMessageWriter::Text(QStringList& warnings) const
         bool brace = false;
         bool lineBreak = false;
         const QString safe = SafeText(line->Text, &brace, &lineBreak);
-        const QString lacking = TextEncoding::AnsiLacks(safe);
+        const QString lacking = lacks(safe);
         if (brace || lineBreak || !lacking.isEmpty()) {
             const QString where = QStringLiteral("Message %1 (%2 text): ").arg(line->Number).arg(line->Where.Text());
             if (brace)

@@ -23,7 +23,10 @@ public:
     // first "}" and takes a line break into the text, so each of those is
     // written in its nearest safe form (")" and a space); that and every
     // character Windows-1252 lacks (written as "?") adds a warning.
-    QString Text(QStringList& warnings) const;
+    QString Text(QStringList& warnings) const { return Text(warnings, QStringLiteral("Windows-1252")); }
+    // The same for a message file in another code page (a translation's):
+    // what that code page lacks is the warning.
+    QString Text(QStringList& warnings, const QString& codePage) const;
 
     // The text as it will stand in the file, before encoding.
     static QString SafeText(const QString& text, bool* changedBrace = nullptr, bool* changedBreak = nullptr);

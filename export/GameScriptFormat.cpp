@@ -18,13 +18,7 @@ TFormatResult TGameScriptFormat::Write(TDialogueProject* project, TFormatContext
     }
     // Numbers go into the project first: the script and the message file
     // must agree, and the next export must find the same numbers.
-    const QVector<TAssignedMessageNumber> assigned = TGameMessageNumbering::Assign(*project);
-    result.MessagesNumbered = qint32(assigned.size());
-    if (!assigned.isEmpty())
-        context.Log.Message(QStringLiteral("Message numbers assigned: %1 (%2 to %3)")
-                                .arg(assigned.size())
-                                .arg(assigned.first().Number)
-                                .arg(assigned.last().Number));
+    TGameMessageNumbering::AssignForExport(*project, result, context.Log);
 
     TGameScriptGenerator generator(*project);
     generator.Build();

@@ -19,9 +19,14 @@ TFormatResult TTextExportFormat::Write(TDialogueProject* project, TFormatContext
 void TTextExportFormat::WriteText(TFormatResult& result, TFormatContext& context, const QString& text,
                                   const QString& successMessage, const QString& failureMessage)
 {
+    WriteBytes(result, context, TextEncoding::Encode(text, context.Options.Encoding), successMessage, failureMessage);
+}
+
+void TTextExportFormat::WriteBytes(TFormatResult& result, TFormatContext& context, const QByteArray& bytes,
+                                   const QString& successMessage, const QString& failureMessage)
+{
     const QString& path = context.Options.OutputPath;
     QString error;
-    const QByteArray bytes = TextEncoding::Encode(text, context.Options.Encoding);
     const bool written = context.HeldFiles
         ? ExportFiles::PrepareTarget(path, &error) && context.HeldFiles->Add(path, bytes, &error)
         : ExportFiles::WriteFileAtomically(path, bytes, &error);

@@ -14,6 +14,9 @@ public:
     // the error `failureMessage` followed by the path.
     static void WriteText(TFormatResult& result, TFormatContext& context, const QString& text,
                           const QString& successMessage, const QString& failureMessage);
+    // The same for bytes already in their encoding.
+    static void WriteBytes(TFormatResult& result, TFormatContext& context, const QByteArray& bytes,
+                           const QString& successMessage, const QString& failureMessage);
     // Logs "No project to export" as an error when there is none.
     static bool RequireProject(const TDialogueProject* project, TFormatResult& result, TFormatContext& context);
 

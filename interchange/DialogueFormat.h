@@ -51,6 +51,9 @@ public:
     virtual bool CanWrite() const { return false; }
     // The export manager's value for this format, when the manager offers it.
     virtual std::optional<TExportFormat> ExportFormat() const { return std::nullopt; }
+    // Whether a write is for one locale (TExportOptions::LocaleFilter): the
+    // translators' files. The command line then needs --locale.
+    virtual bool TakesLocale() const { return false; }
 
     // A new project read from `path`; the caller owns it. A file that cannot
     // be opened raises EDialogueError, as the importers do.

@@ -6,6 +6,9 @@
 #include "export/LocalizationFormat.h"
 #include "export/ModPackageFormat.h"
 #include "export/PackageFormat.h"
+#include "export/PoFormat.h"
+#include "export/PotFormat.h"
+#include "export/TranslatedMessagesFormat.h"
 #include "interchange/FMFFormat.h"
 #include "interchange/GameDialogueFormat.h"
 #include "interchange/MSGFormat.h"
@@ -27,6 +30,11 @@ TFormatRegistry::TFormatRegistry()
     FFormats.push_back(std::make_unique<TModPackageFormat>());
     FFormats.push_back(std::make_unique<TGameDialogueFormat>());
     FFormats.push_back(std::make_unique<TFMFFormat>());
+    // The translators' files; the locale's message file shares its name
+    // with the message file above and is chosen by a locale.
+    FFormats.push_back(std::make_unique<TPotFormat>());
+    FFormats.push_back(std::make_unique<TPoFormat>());
+    FFormats.push_back(std::make_unique<TTranslatedMessagesFormat>());
 }
 
 const TFormatRegistry& TFormatRegistry::Instance()
@@ -61,6 +69,14 @@ const TDialogueFormat* TFormatRegistry::Writer(const QString& key) const
     return nullptr;
 }
 
+const TDialogueFormat* TFormatRegistry::LocaleWriter(const QString& key) const
+{
+    for (const auto& format : FFormats)
+        if (format->CanWrite() && format->TakesLocale() && format->Key().compare(key, Qt::CaseInsensitive) == 0)
+            return format.get();
+    return nullptr;
+}
+
 const TDialogueFormat* TFormatRegistry::ForExport(TExportFormat value) const
 {
     for (const auto& format : FFormats)
@@ -84,5 +100,6 @@ QStringList TFormatRegistry::WriteKeys() const
     for (const auto& format : FFormats)
         if (format->CanWrite() && !format->Key().isEmpty())
             keys << format->Key();
+    keys.removeDuplicates();
     return keys;
 }

@@ -19,6 +19,9 @@ public:
     // when it does not (there is no JSON reader, say).
     const TDialogueFormat* Reader(const QString& key) const;
     const TDialogueFormat* Writer(const QString& key) const;
+    // The writer of one locale's file under that name ("po", "msg"); null
+    // when the format has none.
+    const TDialogueFormat* LocaleWriter(const QString& key) const;
     // The format behind one of the export manager's values; null for none.
     const TDialogueFormat* ForExport(TExportFormat format) const;
     // Command-line names of the formats that read or write, in list order.

@@ -228,6 +228,7 @@ void TDialogueProject::TakeContentFrom(TDialogueProject& other)
     FTags = std::move(other.FTags);
     FLocales = std::move(other.FLocales);
     FGameScript = std::move(other.FGameScript);
+    FTranslations = std::move(other.FTranslations);
     FCreatedDate = other.FCreatedDate;
     FModifiedDate = other.FModifiedDate;
     FName = other.FName;

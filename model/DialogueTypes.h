@@ -3,6 +3,7 @@
 // Links between nodes are node-ID strings, never pointers.
 
 #include "model/GameScriptFrame.h"
+#include "model/Translations.h"
 
 #include <QHash>
 #include <QMap>
@@ -306,6 +307,9 @@ public:
     // Empty unless the project was imported from a game script.
     TGameScriptFrame& GameScript() { return FGameScript; }
     const TGameScriptFrame& GameScript() const { return FGameScript; }
+    // Empty unless someone translated a line or chose a locale's encoding.
+    TTranslationTable& Translations() { return FTranslations; }
+    const TTranslationTable& Translations() const { return FTranslations; }
     TDateTime CreatedDate() const { return FCreatedDate; }
     TDateTime ModifiedDate() const { return FModifiedDate; }
     // Read-only for editors; the file reader and writer set them.
@@ -351,6 +355,7 @@ private:
     QStringList FTags;
     QStringList FLocales;
     TGameScriptFrame FGameScript;
+    TTranslationTable FTranslations;
     TDateTime FCreatedDate = 0;
     TDateTime FModifiedDate = 0;
 

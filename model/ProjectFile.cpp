@@ -365,6 +365,42 @@ TGameScriptFrame ReadGameScript(const QJsonValue& value)
     }
     return frame;
 }
+
+// Translations are someone's work: a malformed entry fails the load with
+// where it is, rather than being dropped without a word.
+TTranslationTable ReadTranslations(const QJsonValue& value)
+{
+    TTranslationTable table;
+    if (value.isUndefined() || value.isNull())
+        return table;
+    if (!value.isArray())
+        throw EDialogueError(QStringLiteral("The key \"translations\" does not hold an array"));
+    const QJsonArray locales = value.toArray();
+    for (qsizetype i = 0; i < locales.size(); ++i) {
+        const QString where = QStringLiteral(" (translations, locale %1)").arg(i + 1);
+        const TObjectReader lr(ElementObject(locales[i], "translations", where), where);
+        const QString locale = lr.String("locale").trimmed();
+        if (locale.isEmpty())
+            throw EDialogueError(QStringLiteral("A locale of the translations has no code%1").arg(where));
+        TLocaleTranslations& entry = table[locale];
+        entry.Encoding = lr.OptionalString("encoding");
+        const QJsonValue messages = lr.Value("messages");
+        if (!messages.isUndefined() && !messages.isArray())
+            throw EDialogueError(QStringLiteral("The key \"messages\" does not hold an array%1").arg(where));
+        const QJsonArray list = messages.toArray();
+        for (qsizetype m = 0; m < list.size(); ++m) {
+            const QString at = QStringLiteral(" (translations of %1, message %2)").arg(locale).arg(m + 1);
+            const TObjectReader mr(ElementObject(list[m], "messages", at), at);
+            const qint32 number = mr.Int("number");
+            TTranslation t;
+            t.Source = mr.String("source");
+            t.Text = mr.String("text");
+            t.Fuzzy = mr.Has("fuzzy") && mr.Bool("fuzzy");
+            entry.Messages.insert(number, t);
+        }
+    }
+    return table;
+}
 }
 
 TJsonValue TDialogueProject::ToJSON() const
@@ -415,6 +451,7 @@ void TDialogueProject::ReadHeaderJSON(const QJsonObject& obj)
     FLocales = CommaText::Split(r.String("locales"));
     FTags = CommaText::Split(r.String("tags"));
     FGameScript = ReadGameScript(obj.value(QLatin1String("gameScript")));
+    FTranslations = ReadTranslations(obj.value(QLatin1String("translations")));
 }
 
 void TDialogueProject::ReadNodeJSON(const QJsonValue& v)

@@ -155,6 +155,46 @@ void WriteGameScript(Sink& w, const TGameScriptFrame& frame)
     w.End();
 }
 
+// Only projects with translations have it; the key is absent otherwise.
+template <class Sink>
+void WriteTranslations(Sink& w, const TTranslationTable& table)
+{
+    size_t locales = 0;
+    for (const TLocaleTranslations& t : table)
+        locales += t.IsEmpty() ? 0 : 1;
+    w.BeginArray("translations", locales);
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        const TLocaleTranslations& locale = it.value();
+        if (locale.IsEmpty())
+            continue;
+        w.BeginObject(nullptr, 3);
+        w.Value("locale", it.key());
+        if (!locale.Encoding.isEmpty())
+            w.Value("encoding", locale.Encoding);
+        w.BeginArray("messages", size_t(locale.Messages.size()));
+        for (auto m = locale.Messages.cbegin(); m != locale.Messages.cend(); ++m) {
+            w.BeginObject(nullptr, 4);
+            w.Value("number", qint64(m.key()));
+            w.Value("source", m.value().Source);
+            w.Value("text", m.value().Text);
+            if (m.value().Fuzzy)
+                w.Value("fuzzy", true);
+            w.End();
+        }
+        w.End();
+        w.End();
+    }
+    w.End();
+}
+
+inline bool HasTranslations(const TTranslationTable& table)
+{
+    for (const TLocaleTranslations& t : table)
+        if (!t.IsEmpty())
+            return true;
+    return false;
+}
+
 template <class Sink>
 void WriteProject(Sink& w, const TDialogueProject& p)
 {
@@ -193,5 +233,7 @@ void WriteProject(Sink& w, const TDialogueProject& p)
     w.End();
     if (!p.GameScript().IsEmpty())
         WriteGameScript(w, p.GameScript());
+    if (HasTranslations(p.Translations()))
+        WriteTranslations(w, p.Translations());
     w.End();
 }

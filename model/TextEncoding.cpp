@@ -179,4 +179,62 @@ QByteArray Encode(const QString& text, const QString& encodingName)
     return ToAnsi(text);
 }
 
+bool EncodeInCodePage(const QString& text, const QString& codePage, QByteArray& bytes, QString* lacking)
+{
+    bytes.clear();
+    if (lacking)
+        lacking->clear();
+    if (codePage.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0) {
+        bytes = text.toUtf8();
+        return true;
+    }
+    IconvHandle h(codePage.toLatin1().constData(), "UTF-16LE");
+    if (!h.ok())
+        return false;
+    if (text.isEmpty())
+        return true;
+    // One byte per character covers every single-byte code page; iconv says
+    // when it needs more room.
+    QByteArray out(text.size() + 16, Qt::Uninitialized);
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(text.constData()));
+    size_t inLeft = size_t(text.size()) * 2;
+    size_t written = 0;
+    QSet<char32_t> seen;
+    while (inLeft > 0) {
+        char* outPtr = out.data() + written;
+        size_t outLeft = size_t(out.size()) - written;
+        const size_t rc = iconv(h.cd, &in, &inLeft, &outPtr, &outLeft);
+        written = size_t(outPtr - out.data());
+        if (rc != size_t(-1))
+            break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        if (errno != EILSEQ && errno != EINVAL)
+            return false;
+        // A character the code page lacks, or a lone surrogate: one "?".
+        const char16_t* at = reinterpret_cast<const char16_t*>(in);
+        size_t units = 1;
+        char32_t cp = *at;
+        if (QChar::isHighSurrogate(*at) && inLeft >= 4 && QChar::isLowSurrogate(at[1])) {
+            cp = QChar::surrogateToUcs4(at[0], at[1]);
+            units = 2;
+        }
+        if (lacking && !seen.contains(cp)) {
+            seen.insert(cp);
+            *lacking += QString::fromUcs4(&cp, 1);
+        }
+        if (written + 1 > size_t(out.size()))
+            out.resize(out.size() * 2);
+        out[qsizetype(written++)] = '?';
+        in += units * 2;
+        inLeft -= units * 2;
+        iconv(h.cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    out.truncate(qsizetype(written));
+    bytes = out;
+    return true;
+}
+
 } // namespace TextEncoding

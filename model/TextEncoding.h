@@ -27,4 +27,10 @@ QString DecodeText(const QByteArray& bytes);
 // order mark), "ASCII", anything else the ANSI code page.
 QByteArray Encode(const QString& text, const QString& encodingName);
 
+// Bytes of `text` in a code page iconv knows ("Windows-1251", "UTF-8", ...).
+// A character the code page lacks becomes "?" and is listed once in
+// `lacking`, in the order first met. False, with nothing converted, when
+// iconv does not know the code page.
+bool EncodeInCodePage(const QString& text, const QString& codePage, QByteArray& bytes, QString* lacking = nullptr);
+
 }

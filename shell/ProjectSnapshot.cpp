@@ -66,6 +66,7 @@ void CopyProperties(TDialogueProject& to, const TDialogueProject& from)
     to.Tags() = from.Tags();
     to.Locales() = from.Locales();
     to.GameScript() = from.GameScript();
+    to.Translations() = from.Translations();
 }
 
 }
