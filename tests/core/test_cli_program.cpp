@@ -3,6 +3,7 @@
 #include "export/ExportManager.h"
 #include "model/DialogueTypes.h"
 #include "tests/core/test_export_fixtures.h"
+#include "tests/core/test_po_support.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -333,3 +334,95 @@ TEST_F(CliProgram, GameImportPrintsItsReport)
 }
 
 } // namespace
+
+TEST_F(CliProgram, TranslatorsRoundTrip)
+{
+    if (!PoSupport::HaveMsgfmt())
+        GTEST_SKIP() << "msgfmt (Debian package gettext) is not installed";
+    const QString projectPath = SaveGoldenProject();
+    auto run = [&](const QStringList& args) {
+        const TRun r = Run(args);
+        EXPECT_EQ(r.ExitCode, 0) << qPrintable(args.join(' ')) << "\n" << qPrintable(r.Err);
+        return r;
+    };
+    const QString pot = Path(QStringLiteral("guard.pot"));
+    const QString po = Path(QStringLiteral("de.po"));
+    run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("pot"), projectPath, QStringLiteral("-o"), pot});
+    const TRun poRun = run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("po"), QStringLiteral("--locale"),
+                            QStringLiteral("de-DE"), projectPath, QStringLiteral("-o"), po});
+    EXPECT_EQ(poRun.Out, po + QLatin1Char('\n'));
+    EXPECT_EQ(PoSupport::MsgfmtComplaints(pot), QString());
+    EXPECT_EQ(PoSupport::MsgfmtComplaints(po), QString());
+    const QByteArray plainMsg = [&] {
+        run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("msg"), projectPath, QStringLiteral("-o"),
+             Path(QStringLiteral("plain.msg"))});
+        return TestSupport::ReadFile(Path(QStringLiteral("plain.msg")));
+    }();
+
+    const QString filled = Path(QStringLiteral("de_filled.po"));
+    TestSupport::WriteFile(filled, PoSupport::Filled(QString::fromUtf8(TestSupport::ReadFile(po)), QStringLiteral("Ü ")).toUtf8());
+    const QString other = Path(QStringLiteral("other.tlw"));
+    const TRun intoOther = run({QStringLiteral("import"), QStringLiteral("--format"), QStringLiteral("po"), QStringLiteral("--locale"),
+                                QStringLiteral("de-DE"), filled, QStringLiteral("--into"), projectPath, QStringLiteral("-o"), other});
+    EXPECT_TRUE(intoOther.Out.contains(QLatin1String("Locale de-DE added"))) << qPrintable(intoOther.Out);
+    EXPECT_TRUE(intoOther.Out.contains(QLatin1String("Unknown numbers (not applied): 0"))) << qPrintable(intoOther.Out);
+    EXPECT_TRUE(intoOther.Out.endsWith(other + QLatin1Char('\n')));
+    TDialogueProject unchanged;
+    ASSERT_TRUE(unchanged.LoadFromFile(projectPath));
+    EXPECT_TRUE(unchanged.Translations().isEmpty());
+
+    run({QStringLiteral("import"), QStringLiteral("--format"), QStringLiteral("po"), QStringLiteral("--locale"),
+         QStringLiteral("de-DE"), filled, QStringLiteral("--into"), projectPath});
+    TDialogueProject translated;
+    ASSERT_TRUE(translated.LoadFromFile(projectPath));
+    EXPECT_EQ(translated.Translations().value(QStringLiteral("de-DE")).Messages.value(100).Text,
+              QStringLiteral("Ü Halt! Who goes there?"));
+
+    const QString again = Path(QStringLiteral("de_again.po"));
+    run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("po"), QStringLiteral("--locale"),
+         QStringLiteral("de-DE"), projectPath, QStringLiteral("-o"), again});
+    EXPECT_EQ(PoSupport::MsgfmtComplaints(again), QString());
+    EXPECT_TRUE(TestSupport::ReadFile(again).contains("msgstr \"Ü Halt! Who goes there?\""));
+
+    const QString msg = Path(QStringLiteral("de.msg"));
+    const TRun msgRun = run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("msg"), QStringLiteral("--locale"),
+                             QStringLiteral("de-DE"), projectPath, QStringLiteral("-o"), msg});
+    EXPECT_TRUE(msgRun.Err.contains(QLatin1String("in Windows-1252"))) << qPrintable(msgRun.Err);
+    EXPECT_TRUE(TestSupport::ReadFile(msg).startsWith("{100}{}{\xdc Halt! Who goes there?}\r\n"));
+    // Without a locale the message file is the one it always was.
+    run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("msg"), projectPath, QStringLiteral("-o"),
+         Path(QStringLiteral("plain.msg"))});
+    EXPECT_EQ(TestSupport::ReadFile(Path(QStringLiteral("plain.msg"))), plainMsg);
+}
+
+TEST_F(CliProgram, TranslationCommandsRefuseWhatTheyCannotUse)
+{
+    const QString projectPath = SaveGoldenProject();
+    const QByteArray saved = TestSupport::ReadFile(projectPath);
+    const QString broken = Path(QStringLiteral("broken.po"));
+    TestSupport::WriteFile(broken, "msgctxt \"100\"\nmsgid \"Halt! Who goes there?\"\nmsgstr \"Halt\n");
+    struct TCase {
+        QStringList Args;
+        int Exit;
+        const char* Says;
+    };
+    const TCase cases[] = {
+        {{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("po"), projectPath, QStringLiteral("-o"),
+          Path(QStringLiteral("x.po"))}, 2, "--format po needs --locale"},
+        {{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--locale"), QStringLiteral("de"),
+          projectPath, QStringLiteral("-o"), Path(QStringLiteral("x.json"))}, 2, "--locale is only for"},
+        {{QStringLiteral("import"), QStringLiteral("--format"), QStringLiteral("po"), broken, QStringLiteral("--into"), projectPath},
+         2, "needs --locale"},
+        {{QStringLiteral("import"), QStringLiteral("--format"), QStringLiteral("po"), QStringLiteral("--locale"), QStringLiteral("de"),
+          broken}, 2, "needs --into"},
+        {{QStringLiteral("import"), QStringLiteral("--format"), QStringLiteral("po"), QStringLiteral("--locale"), QStringLiteral("de"),
+          broken, QStringLiteral("--into"), projectPath}, 1, "broken.po:4: end-of-line within string"},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = Run(c.Args);
+        EXPECT_EQ(run.ExitCode, c.Exit) << qPrintable(c.Args.join(' '));
+        EXPECT_TRUE(run.Err.contains(QLatin1String(c.Says))) << qPrintable(c.Args.join(' ')) << "\n" << qPrintable(run.Err);
+        EXPECT_TRUE(run.Out.isEmpty()) << qPrintable(run.Out);
+    }
+    EXPECT_EQ(TestSupport::ReadFile(projectPath), saved);
+}

@@ -11,43 +11,26 @@
 #include "model/DialogueTypes.h"
 #include "model/LocaleEncodings.h"
 #include "tests/core/test_game_fixtures.h"
+#include "tests/core/test_po_support.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace GameFixtures;
+using PoSupport::MsgfmtComplaints;
 
 namespace {
 
 const QString German = QStringLiteral("de-DE");
 
-// What msgfmt --check --check-format says about a file; empty when clean.
-// A template keeps the one header warning every template has.
-QString MsgfmtComplaints(const QString& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("msgfmt"), { QStringLiteral("--check"), QStringLiteral("--check-format"),
-                                              QStringLiteral("-o"), QStringLiteral("/dev/null"), path });
-    if (!process.waitForFinished(60000))
-        return QStringLiteral("msgfmt did not finish");
-    QString text = QString::fromLocal8Bit(process.readAllStandardError());
-    if (path.endsWith(QLatin1String(".pot")))
-        text.remove(QRegularExpression(QStringLiteral("[^\n]*'Language' still has the initial default value\n?")));
-    if (process.exitCode() != 0 && text.isEmpty())
-        text = QStringLiteral("exit status %1").arg(process.exitCode());
-    return text.trimmed();
-}
-
 class TranslationFiles : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("msgfmt")).isEmpty())
+        if (!PoSupport::HaveMsgfmt())
             GTEST_SKIP() << "msgfmt (Debian package gettext) is not installed";
         ASSERT_TRUE(FDir.isValid());
         BuildBrana(FProject);
@@ -81,10 +64,8 @@ protected:
     // tool would: "DE " and the source, through a plain text edit.
     QString Filled(const QString& poName, const QString& name)
     {
-        QString text = QString::fromUtf8(TestSupport::ReadFile(Path(poName)));
-        static const QRegularExpression entry(QStringLiteral("msgid \"((?:[^\"\\\\]|\\\\.)+)\"\nmsgstr \"\""));
-        text.replace(entry, QStringLiteral("msgid \"\\1\"\nmsgstr \"DE \\1\""));
-        TestSupport::WriteFile(Path(name), text.toUtf8());
+        const QString text = QString::fromUtf8(TestSupport::ReadFile(Path(poName)));
+        TestSupport::WriteFile(Path(name), PoSupport::Filled(text, QStringLiteral("DE ")).toUtf8());
         EXPECT_EQ(MsgfmtComplaints(Path(name)), QString());
         return Path(name);
     }
