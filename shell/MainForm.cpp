@@ -10,6 +10,7 @@
 #include "canvas/NodeCanvas.h"
 #include "editors/FloatMessageEditor.h"
 #include "editors/Localization.h"
+#include "editors/TranslationsForm.h"
 #include "editors/NodeProperties.h"
 #include "editors/ScriptEditor.h"
 #include "editors/ValidationTools.h"
@@ -900,6 +901,17 @@ void TMainForm::LocalizationManager()
         return;
     RecordUndoPoint();
     TLocalizationForm::Execute(this, FProject.get());
+}
+
+void TMainForm::TranslationsWindow()
+{
+    if (!FProject)
+        return;
+    // Each change in the window is one undo step here.
+    if (!TTranslationsForm::Execute(this, FProject.get(), [this] { RecordUndoPoint(); }))
+        return;
+    MarkModified();
+    AddLog(QStringLiteral("Translations updated."));
 }
 
 void TMainForm::ValidationAnalysis()

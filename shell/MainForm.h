@@ -80,6 +80,7 @@ public:
     void PreviewDialogue();
     void FloatMessageEditor();
     void LocalizationManager();
+    void TranslationsWindow();
     void ValidationAnalysis();
     void ScriptEditor();
     void Settings();

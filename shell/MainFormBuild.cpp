@@ -189,6 +189,7 @@ void TMainForm::BuildProjectMenu()
     project->addSeparator();
     AddAction(project, QStringLiteral("miFloatMessages"), QStringLiteral("Float &Message Editor..."), QKeySequence(), &TMainForm::FloatMessageEditor);
     AddAction(project, QStringLiteral("miLocalization"), QStringLiteral("&Localization Manager..."), QKeySequence(), &TMainForm::LocalizationManager);
+    AddAction(project, QStringLiteral("miTranslations"), QStringLiteral("&Translations..."), QKeySequence(), &TMainForm::TranslationsWindow);
     AddAction(project, QStringLiteral("miScriptEditor"), QStringLiteral("Script &Editor..."), QKeySequence(), &TMainForm::ScriptEditor);
     project->addSeparator();
     AddAction(project, QStringLiteral("miValidation"), QStringLiteral("&Validation && Analysis..."), QKeySequence(QStringLiteral("Ctrl+Shift+V")), &TMainForm::ValidationAnalysis);
