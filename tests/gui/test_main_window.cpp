@@ -3,11 +3,13 @@
 // and the command boundary.
 
 #include "canvas/NodeCanvas.h"
+#include "editors/TranslationsForm.h"
 #include "shell/ThemeManager.h"
 
 #include "test_canvas_support.h"
 #include "test_main_support.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -255,6 +257,51 @@ TEST_F(MainWindow, UndoRedoOfDeleteRestoresTheExactProject)
     Trigger("miRedo");
     EXPECT_EQ(LogTexts().last(), "  Redo: (state restored)");
     EXPECT_EQ(Window->Project()->NodeCount(), 0);
+}
+
+TEST_F(MainWindow, TranslationsWindowChangesAreUndoSteps)
+{
+    WriteSampleProject(Path("a.tlw"));
+    OpenFile(Path("a.tlw"));
+    const QString original = DocumentText(*Window->Project());
+    const QStringList project = Captions(Window->findChild<QMenu*>("miProject"));
+    EXPECT_EQ(project.indexOf("&Translations..."), project.indexOf("&Localization Manager...") + 1);
+
+    // Two changes in the window: a new locale, then a translation.
+    QTimer::singleShot(0, [] {
+        auto* form = qobject_cast<TTranslationsForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->Editor().AddLocale("de-DE"));
+        EXPECT_TRUE(form->Editor().SetTranslation("de-DE", form->Editor().Rows("de-DE", -1).first().Number, "Wer da?"));
+        form->accept();
+    });
+    Trigger("miTranslations");
+    EXPECT_EQ(LogTexts().last(), "  Translations updated.");
+    EXPECT_TRUE(Window->Project()->Modified());
+    EXPECT_EQ(Window->Project()->Translations().value("de-DE").Messages.first().Text, "Wer da?");
+
+    Trigger("miUndo");
+    EXPECT_TRUE(Window->Project()->Translations().isEmpty());
+    EXPECT_TRUE(Window->Project()->Locales().contains("de-DE"));
+    Trigger("miUndo");   // the locale
+    Trigger("miUndo");   // the message numbers the window gave the lines
+    EXPECT_EQ(DocumentText(*Window->Project()), original);
+
+    // Opened again, the window numbers the lines once more (a change); after
+    // that, a window closed without a change leaves no undo step and no log line.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    Trigger("miTranslations");
+    EXPECT_EQ(LogTexts().last(), "  Translations updated.");
+    Trigger("miUndo");
+    EXPECT_EQ(DocumentText(*Window->Project()), original);
+    Trigger("miRedo");
+    const QString numbered = DocumentText(*Window->Project());
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    const int logLines = Window->LogLines().size();
+    Trigger("miTranslations");
+    EXPECT_EQ(Window->LogLines().size(), logLines);
+    EXPECT_EQ(DocumentText(*Window->Project()), numbered);
+    EXPECT_FALSE(Window->findChild<QAction*>("miRedo")->isEnabled());
 }
 
 TEST_F(MainWindow, ConnectionsAreWrittenLoggedAndUndone)
