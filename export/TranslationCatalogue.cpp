@@ -17,7 +17,8 @@ QString NodeContext(const TDialogueNode& node)
 // A source line quoted in a comment: one line, not too long.
 QString Quoted(const QString& text)
 {
-    QString line = text.simplified();
+    // Only the start is shown: no need to tidy a long text whole.
+    QString line = (text.size() > 240 ? text.left(240) : text).simplified();
     if (line.size() > 120)
         line = line.left(117) + QStringLiteral("...");
     return QLatin1Char('"') + line + QLatin1Char('"');
@@ -41,17 +42,31 @@ QString TTranslationEntry::Context() const
 
 QString TTranslationEntry::Comment() const
 {
+    // Joined piece by piece: a large project asks for tens of thousands.
     switch (Kind) {
     case teNode: {
-        QString text = QStringLiteral("Node type: ") + QString::fromLatin1(NodeTypeNames[Node->NodeType() % NodeTypeCount]);
-        if (!Node->Speaker().trimmed().isEmpty())
-            text += QStringLiteral("\nSpeaker: ") + Node->Speaker().trimmed();
-        return text + QStringLiteral("\nNode ID: ") + Node->ID();
+        QString text = QStringLiteral("Node type: ");
+        text += QLatin1String(NodeTypeNames[Node->NodeType() % NodeTypeCount]);
+        if (!GameScriptText::IsBlank(Node->Speaker())) {
+            text += QStringLiteral("\nSpeaker: ");
+            text += Node->Speaker().trimmed();
+        }
+        text += QStringLiteral("\nNode ID: ");
+        text += Node->ID();
+        return text;
     }
     case teOption: {
-        QString text = QStringLiteral("Player option %1 of node %2 (%3)").arg(Index + 1).arg(Node->ID(), NodeContext(*Node));
-        if (!GameScriptText::IsBlank(Node->Text()))
-            text += QStringLiteral("\nAnswers: ") + Quoted(Node->Text());
+        QString text = QStringLiteral("Player option ");
+        text += QString::number(Index + 1);
+        text += QStringLiteral(" of node ");
+        text += Node->ID();
+        text += QStringLiteral(" (");
+        text += NodeContext(*Node);
+        text += QLatin1Char(')');
+        if (!GameScriptText::IsBlank(Node->Text())) {
+            text += QStringLiteral("\nAnswers: ");
+            text += Quoted(Node->Text());
+        }
         return text;
     }
     case teFloat:
