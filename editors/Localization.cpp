@@ -20,21 +20,6 @@ namespace {
 
 const char* const PackFilter = "Localization JSON (*.json);;All Files (*.*)";
 
-QString AskTextBox(QWidget* parent, const QString& title, const QString& prompt)
-{
-    return QInputDialog::getText(parent, title, prompt);
-}
-
-QString AskSaveFile(QWidget* parent, const QString& title, const QString& proposed, const QString& filter)
-{
-    return QFileDialog::getSaveFileName(parent, title, proposed, filter);
-}
-
-QString AskOpenFile(QWidget* parent, const QString& title, const QString& proposed, const QString& filter)
-{
-    return QFileDialog::getOpenFileName(parent, title, proposed, filter);
-}
-
 }
 
 void TLocalizationForm::Execute(QWidget* owner, TDialogueProject* project)
@@ -46,7 +31,7 @@ void TLocalizationForm::Execute(QWidget* owner, TDialogueProject* project)
 }
 
 TLocalizationForm::TLocalizationForm(QWidget* owner, TDialogueProject* project)
-    : QDialog(owner), FProject(project), FAskText(AskTextBox), FAskSavePath(AskSaveFile), FAskOpenPath(AskOpenFile)
+    : QDialog(owner), FProject(project), FAskText(FormKit::AskText), FAskSavePath(FormKit::AskSaveFile), FAskOpenPath(FormKit::AskOpenFile)
 {
     setWindowTitle(QStringLiteral("Localization Manager"));
     resize(780, 520);
@@ -128,18 +113,7 @@ QWidget* TLocalizationForm::BuildLocalePane()
 
 void TLocalizationForm::ApplyTheme()
 {
-    const TTLWTheme& theme = TThemeManager::Current();
-    FormKit::SetBackground(this, theme.BgDark);
-    FormKit::SetTextColor(this, theme.TextPrimary);
-    FormKit::SetBackground(pnlTop, theme.BgMedium);
-    FormKit::SetBackground(pnlBottom, theme.BgMedium);
-    FormKit::SetTextColor(lblTitle, theme.AccentPrimary);
-    for (QWidget* list : { static_cast<QWidget*>(lstLocales), static_cast<QWidget*>(lvStrings) }) {
-        FormKit::SetBackground(list, theme.BgDark);
-        FormKit::SetTextColor(list, theme.TextPrimary);
-    }
-    FormKit::SetTextColor(lblStats, theme.TextSecondary);
-    TThemeManager::ApplyToForm(this);
+    FormKit::ApplyBarredTheme(this, pnlTop, pnlBottom, lblTitle, { lstLocales, lvStrings }, lblStats);
 }
 
 void TLocalizationForm::RefreshLocales()

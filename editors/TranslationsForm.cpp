@@ -26,21 +26,6 @@ const char* const MsgFilter = "MSG File (*.msg);;All Files (*.*)";
 // Report lines a message box shows before it says how many more there are.
 constexpr int ShownReportLines = 25;
 
-QString AskTextBox(QWidget* parent, const QString& title, const QString& prompt)
-{
-    return QInputDialog::getText(parent, title, prompt);
-}
-
-QString AskSaveFile(QWidget* parent, const QString& title, const QString& proposed, const QString& filter)
-{
-    return QFileDialog::getSaveFileName(parent, title, proposed, filter);
-}
-
-QString AskOpenFile(QWidget* parent, const QString& title, const QString& proposed, const QString& filter)
-{
-    return QFileDialog::getOpenFileName(parent, title, proposed, filter);
-}
-
 bool AskYesNoBox(QWidget* parent, const QString& text)
 {
     return QMessageBox::question(parent, parent ? parent->windowTitle() : QString(), text) == QMessageBox::Yes;
@@ -66,8 +51,8 @@ bool TTranslationsForm::Execute(QWidget* owner, TDialogueProject* project, std::
 }
 
 TTranslationsForm::TTranslationsForm(QWidget* owner, TDialogueProject* project, std::function<void()> beforeChange)
-    : QDialog(owner), FProject(project), FEditor(*project), FAskText(AskTextBox), FAskSavePath(AskSaveFile),
-      FAskOpenPath(AskOpenFile), FAskYesNo(AskYesNoBox)
+    : QDialog(owner), FProject(project), FEditor(*project), FAskText(FormKit::AskText), FAskSavePath(FormKit::AskSaveFile),
+      FAskOpenPath(FormKit::AskOpenFile), FAskYesNo(AskYesNoBox)
 {
     FEditor.SetBeforeChange(std::move(beforeChange));
     // The table keys lines by message number: lines new since the last
@@ -215,18 +200,7 @@ QWidget* TTranslationsForm::BuildBottomBar()
 
 void TTranslationsForm::ApplyTheme()
 {
-    const TTLWTheme& theme = TThemeManager::Current();
-    FormKit::SetBackground(this, theme.BgDark);
-    FormKit::SetTextColor(this, theme.TextPrimary);
-    FormKit::SetBackground(pnlTop, theme.BgMedium);
-    FormKit::SetBackground(pnlBottom, theme.BgMedium);
-    FormKit::SetTextColor(lblTitle, theme.AccentPrimary);
-    for (QWidget* list : { static_cast<QWidget*>(tblLocales), static_cast<QWidget*>(tvLines) }) {
-        FormKit::SetBackground(list, theme.BgDark);
-        FormKit::SetTextColor(list, theme.TextPrimary);
-    }
-    FormKit::SetTextColor(lblCounts, theme.TextSecondary);
-    TThemeManager::ApplyToForm(this);
+    FormKit::ApplyBarredTheme(this, pnlTop, pnlBottom, lblTitle, { tblLocales, tvLines }, lblCounts);
 }
 
 QString TTranslationsForm::CurrentLocale() const

@@ -1,6 +1,10 @@
 #include "editors/ValidationToolsFormKit.h"
 
+#include "shell/ThemeManager.h"
+
+#include <QFileDialog>
 #include <QFrame>
+#include <QInputDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +19,38 @@ namespace FormKit {
 void ShowInformation(QWidget* parent, const QString& text)
 {
     QMessageBox::information(parent, parent ? parent->windowTitle() : QString(), text);
+}
+
+QString AskText(QWidget* parent, const QString& title, const QString& prompt)
+{
+    return QInputDialog::getText(parent, title, prompt);
+}
+
+QString AskSaveFile(QWidget* parent, const QString& title, const QString& proposed, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, title, proposed, filter);
+}
+
+QString AskOpenFile(QWidget* parent, const QString& title, const QString& proposed, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, title, proposed, filter);
+}
+
+void ApplyBarredTheme(QWidget* window, QWidget* top, QWidget* bottom, QLabel* title,
+                      std::initializer_list<QWidget*> lists, QLabel* counts)
+{
+    const TTLWTheme& theme = TThemeManager::Current();
+    SetBackground(window, theme.BgDark);
+    SetTextColor(window, theme.TextPrimary);
+    SetBackground(top, theme.BgMedium);
+    SetBackground(bottom, theme.BgMedium);
+    SetTextColor(title, theme.AccentPrimary);
+    for (QWidget* list : lists) {
+        SetBackground(list, theme.BgDark);
+        SetTextColor(list, theme.TextPrimary);
+    }
+    SetTextColor(counts, theme.TextSecondary);
+    TThemeManager::ApplyToForm(window);
 }
 
 QFrame* MakeBar(QWidget* parent, int height)

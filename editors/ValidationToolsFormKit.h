@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 class QFrame;
@@ -43,6 +44,19 @@ QSplitter* MakeSplitter(QWidget* parent);
 QTableWidget* MakeReportList(QWidget* parent, const QVector<std::pair<QString, int>>& columns);
 void AppendReportRow(QTableWidget* list, const QStringList& cells);
 QStringList ReportRow(const QTableWidget* list, int row);
+
+// The standard questions of the windows that let tests replace them: a
+// line of text, a file to write, a file to read. Empty when cancelled.
+QString AskText(QWidget* parent, const QString& title, const QString& prompt);
+QString AskSaveFile(QWidget* parent, const QString& title, const QString& proposed, const QString& filter);
+QString AskOpenFile(QWidget* parent, const QString& title, const QString& proposed, const QString& filter);
+
+// The theme of a window with a title bar on top, a button bar below and
+// lists between: the window and lists dark, the bars medium, the title in
+// the accent colour, the count label secondary; then the theme manager's
+// whole-window styling.
+void ApplyBarredTheme(QWidget* window, QWidget* top, QWidget* bottom, QLabel* title,
+                      std::initializer_list<QWidget*> lists, QLabel* counts);
 
 // Plain-text box with both scroll bars and no word wrap.
 QPlainTextEdit* MakeMemo(QWidget* parent, const QString& fontFamily, int points, bool readOnly);
