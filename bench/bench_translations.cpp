@@ -1,7 +1,8 @@
 // The translators' round trip at size: PO export and PO import of a
 // translated project beside the localization pack export of the same
 // project, and how each grows from 10 000 to 50 000 nodes. Prints ratios of
-// one run, in processor time (the machine is shared).
+// one run, in processor time (the machine is shared), each run in a child
+// process on a fresh heap.
 
 #include "bench/BenchTiming.h"
 #include "bench/ProjectGenerator.h"
@@ -53,15 +54,15 @@ TFigures Measure(int nodes, const QString& dir)
     const QString pack = dir + QStringLiteral("/pack_%1.json").arg(nodes);
     const QString po = dir + QStringLiteral("/de_%1.po").arg(nodes);
     TFigures f;
-    f.Pack = BenchTiming::BestCpuSeconds(runs, [&] {
+    f.Pack = BenchTiming::BestCpuSecondsInChild(runs, [&] {
         if (!Write(QStringLiteral("loc"), QString(), project, pack))
             std::printf("pack export failed\n");
     });
-    f.PoExport = BenchTiming::BestCpuSeconds(runs, [&] {
+    f.PoExport = BenchTiming::BestCpuSecondsInChild(runs, [&] {
         if (!Write(QStringLiteral("po"), Locale, project, po))
             std::printf("PO export failed\n");
     });
-    f.PoImport = BenchTiming::BestCpuSeconds(runs, [&] {
+    f.PoImport = BenchTiming::BestCpuSecondsInChild(runs, [&] {
         project.Translations().clear();
         const TPoImportReport report = TPoImporter::Import(project, Locale, po);
         if (!report.Success || report.Applied != lines)
