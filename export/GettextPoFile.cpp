@@ -77,7 +77,10 @@ QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 QString FromUtf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
 // Runs `call` with the reports collected; false when it ended in a fatal
-// error. Kept free of objects with destructors around the jump.
+// error. Kept free of objects with destructors around the jump. What the
+// library held at that moment (the open file of a read, its partial
+// catalogue) is left behind: a small leak per broken file, against a
+// library that would otherwise end the program.
 template <class F>
 bool Guarded(TReports& reports, F call)
 {
