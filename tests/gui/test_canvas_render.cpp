@@ -156,10 +156,11 @@ TEST_F(CanvasRender, FramesAndGlowsOfSelectedAndStartNodes)
         const TColor c = BlendColor(Th().ColorSuccess, Th().CanvasBg, GlowAlpha(ring, 3));
         EXPECT_EQ(At(img, left(start) - ring, mid(start)), Rgb(c)) << ring;
     }
-    // The START badge on both start nodes, in the top-left corner.
-    EXPECT_EQ(At(img, left(start) + 4, Box(start).Top + 4), Rgb(Th().ColorSuccess));
-    EXPECT_EQ(At(img, left(both) + 4, Box(both).Top + 4), Rgb(Th().ColorSuccess));
-    EXPECT_NE(At(img, left(plain) + 4, Box(plain).Top + 4), Rgb(Th().ColorSuccess));
+    // The START badge on both start nodes, in the top-right corner.
+    auto right = [&](TDialogueNode* n) { return Box(n).Right; };
+    EXPECT_EQ(At(img, right(start) - 5, Box(start).Top + 4), Rgb(Th().ColorSuccess));
+    EXPECT_EQ(At(img, right(both) - 5, Box(both).Top + 4), Rgb(Th().ColorSuccess));
+    EXPECT_NE(At(img, right(plain) - 5, Box(plain).Top + 4), Rgb(Th().ColorSuccess));
 }
 
 TEST_F(CanvasRender, SelectedNodesLieOnTopWhateverTheOrder)
