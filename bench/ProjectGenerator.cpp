@@ -62,7 +62,11 @@ void GenerateWriterProject(TDialogueProject& project, int nodeCount)
         TDialogueNode* n = project.AddNode(TNodeType(i % NodeTypeCount));
         const int below = (i + columns) % nodeCount;
         const int far = int((i * 7919LL + 104729) % nodeCount);
-        const int targets[4] = {(i + 1) % nodeCount, below, (i + 2) % nodeCount, i % 8 == 0 ? far : below};
+        // At the end of a row the conversation goes on below, not back at
+        // the far side of the canvas.
+        const bool rowEnd = i % columns == columns - 1;
+        const int next = rowEnd ? below : (i + 1) % nodeCount;
+        const int targets[4] = {next, below, rowEnd ? below : (i + 2) % nodeCount, i % 8 == 0 ? far : below};
         FillNode(*n, i, targets);
         TPlayerOption& check = *n->PlayerOptions()[1];
         check.SkillCheck.SuccessNodeID = n->PlayerOptions()[0]->TargetNodeID;
