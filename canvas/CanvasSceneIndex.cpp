@@ -167,7 +167,9 @@ void TCanvasSceneIndex::Rebuild(const TDialogueProject& project)
         r.H = n.Height();
         r.Type = n.NodeType();
         ReadTargets(n, r.Targets);
-        FIndexOf.insert(r.ID, i);
+        // As the project's own lookup: of two nodes with one ID, the first.
+        if (!FIndexOf.contains(r.ID))
+            FIndexOf.insert(r.ID, i);
         AddNodeCells(i);
     }
     for (int i = 0; i < FNodes.size(); ++i)
