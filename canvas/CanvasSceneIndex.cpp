@@ -67,13 +67,8 @@ TCanvasSceneIndex::TSyncResult TCanvasSceneIndex::Sync(const TDialogueProject* p
     if (!project || project->NodeCount() == 0) {
         if (FNodes.isEmpty())
             return srUnchanged;
+        Clear();
         FNodes.clear();
-        FIndexOf.clear();
-        FLinks.clear();
-        FLinkSeen.clear();
-        FNodeGrid.Clear();
-        FLinkGrid.Clear();
-        FStaleEntries = 0;
         FBounds = {};
         ++FRevision;
         return srRebuilt;
@@ -91,7 +86,7 @@ TCanvasSceneIndex::TSyncResult TCanvasSceneIndex::Sync(const TDialogueProject* p
             Rebuild(*project);
             return srRebuilt;
         }
-        if (r.X != n.X() || r.Y != n.Y() || r.W != n.Width() || r.H != n.Height())
+        if (!SameBox(r, n))
             moved.append(i);
         else if (r.Type != n.NodeType() || !SameTargets(n, r.Targets))
             relinked.append(i);
@@ -106,10 +101,7 @@ TCanvasSceneIndex::TSyncResult TCanvasSceneIndex::Sync(const TDialogueProject* p
     for (int i : moved) {
         const TDialogueNode& n = *nodes[size_t(i)];
         TNodeRecord& r = FNodes[i];
-        r.X = n.X();
-        r.Y = n.Y();
-        r.W = n.Width();
-        r.H = n.Height();
+        ReadBox(r, n);
         ++r.Generation;
         ++FStaleEntries;
         AddNodeCells(i);
@@ -149,22 +141,13 @@ void TCanvasSceneIndex::Rebuild(const TDialogueProject& project)
     const auto& nodes = project.Nodes();
     FNodes.clear();
     FNodes.resize(qsizetype(nodes.size()));
-    FIndexOf.clear();
+    Clear();
     FIndexOf.reserve(qsizetype(nodes.size()));
-    FLinks.clear();
-    FLinkSeen.clear();
-    FNodeGrid.Clear();
-    FLinkGrid.Clear();
-    FStaleEntries = 0;
-    FMaxLinkedOption = 0;
     for (int i = 0; i < FNodes.size(); ++i) {
         const TDialogueNode& n = *nodes[size_t(i)];
         TNodeRecord& r = FNodes[i];
         r.ID = n.ID();
-        r.X = n.X();
-        r.Y = n.Y();
-        r.W = n.Width();
-        r.H = n.Height();
+        ReadBox(r, n);
         r.Type = n.NodeType();
         ReadTargets(n, r.Targets);
         // As the project's own lookup: of two nodes with one ID, the first.
@@ -177,6 +160,30 @@ void TCanvasSceneIndex::Rebuild(const TDialogueProject& project)
     FNodeSeen.fill(0, FNodes.size());
     RefreshBounds();
     ++FRevision;
+}
+
+void TCanvasSceneIndex::Clear()
+{
+    FIndexOf.clear();
+    FLinks.clear();
+    FLinkSeen.clear();
+    FNodeGrid.Clear();
+    FLinkGrid.Clear();
+    FStaleEntries = 0;
+    FMaxLinkedOption = 0;
+}
+
+bool TCanvasSceneIndex::SameBox(const TNodeRecord& r, const TDialogueNode& n)
+{
+    return r.X == n.X() && r.Y == n.Y() && r.W == n.Width() && r.H == n.Height();
+}
+
+void TCanvasSceneIndex::ReadBox(TNodeRecord& r, const TDialogueNode& n)
+{
+    r.X = n.X();
+    r.Y = n.Y();
+    r.W = n.Width();
+    r.H = n.Height();
 }
 
 TWorldRect TCanvasSceneIndex::NodeBox(int index) const

@@ -89,6 +89,10 @@ private:
     };
 
     void Rebuild(const TDialogueProject& project);
+    // Empties all but the node records.
+    void Clear();
+    static bool SameBox(const TNodeRecord& r, const TDialogueNode& n);
+    static void ReadBox(TNodeRecord& r, const TDialogueNode& n);
     static void ReadTargets(const TDialogueNode& node, QVector<QString>& targets);
     static bool SameTargets(const TDialogueNode& node, QVector<QString>& copy);
     void AddNodeCells(int index);

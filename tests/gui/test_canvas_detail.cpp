@@ -2,6 +2,7 @@
 // shapes below the zoom at which text is legible, the per-node text cache
 // and the START badge beside the title.
 
+#include "tests/gui/test_canvas_render_support.h"
 #include "tests/gui/test_canvas_support.h"
 
 #include "canvas/CanvasRenderer.h"
@@ -20,24 +21,6 @@
 using namespace CanvasTest;
 
 namespace {
-
-QRgb Rgb(TColor c) { return qRgb(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
-const TTLWTheme& Th() { return TThemeManager::Current(); }
-
-bool NearbyPixel(const QImage& img, QPoint p, TColor c, int radius = 1, int tolerance = 40)
-{
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const QPoint q = p + QPoint(dx, dy);
-            if (!img.rect().contains(q))
-                continue;
-            const QRgb v = img.pixel(q);
-            if (std::abs(qRed(v) - ColorRed(c)) <= tolerance && std::abs(qGreen(v) - ColorGreen(c)) <= tolerance
-                && std::abs(qBlue(v) - ColorBlue(c)) <= tolerance)
-                return true;
-        }
-    return false;
-}
 
 // Pixels of `r` (client coordinates) that are not `colour`.
 int OtherPixels(const QImage& img, const TCanvasRect& r, TColor colour)
@@ -70,34 +53,15 @@ TDialogueNode* AddWordyNode(TDialogueProject& p, TNodeType type, int x, int y)
     return n;
 }
 
-class CanvasDetail : public ::testing::Test {
+class CanvasDetail : public CanvasRenderFixture {
 protected:
-    void SetUp() override
-    {
-        TThemeManager::ApplyTheme(tsAmber);
-        S.Width = 1000;
-        S.Height = 600;
-        S.View.SetOffset(60, 200);
-        S.ShowMinimap = false;
-    }
-    QImage Render(TCanvasRenderer& r)
-    {
-        QImage image;
-        r.RenderToImage(image, S, Th());
-        return image;
-    }
-    QImage Render() { return Render(R); }
+    using CanvasRenderFixture::Render;
     // What a renderer that never saw the earlier states draws.
     QImage RenderFresh()
     {
         TCanvasRenderer fresh;
         return Render(fresh);
     }
-    TCanvasRect Box(const TDialogueNode* n) const { return NodeRect(*n, S.View); }
-
-    TDialogueProject P;
-    TCanvasState S;
-    TCanvasRenderer R;
 };
 
 TEST_F(CanvasDetail, TextIsLeftOutBelowTheZoomAtWhichItIsLegible)
