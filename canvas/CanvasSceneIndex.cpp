@@ -188,8 +188,12 @@ void TCanvasSceneIndex::ReadBox(TNodeRecord& r, const TDialogueNode& n)
 
 TWorldRect TCanvasSceneIndex::NodeBox(int index) const
 {
+    // A hand-edited file may give a negative size; the box still has its
+    // ports and glow to draw.
     const TNodeRecord& r = FNodes[index];
-    return {r.X, r.Y, qint64(r.X) + r.W, qint64(r.Y) + r.H};
+    const qint64 right = qint64(r.X) + r.W, bottom = qint64(r.Y) + r.H;
+    return {std::min<qint64>(r.X, right), std::min<qint64>(r.Y, bottom), std::max<qint64>(r.X, right),
+            std::max<qint64>(r.Y, bottom)};
 }
 
 void TCanvasSceneIndex::AddNodeCells(int index)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -319,6 +320,38 @@ TEST_F(CanvasDetail, EditsBetweenPaintsNeverLeaveStaleNodesOrLinks)
             e.Edit();
             ASSERT_EQ(Render(), RenderFresh());
         }
+}
+
+// Boxes from hand-edited files: at the ends of the coordinate range, wider
+// than the world, of negative size. They are indexed like any other and
+// drawn as before, without a walk over billions of grid cells.
+TEST_F(CanvasDetail, ExtremeBoxesAreDrawnWhereTheyReach)
+{
+    TDialogueNode* wide = AddAt(P, ntNPCDialogue, -2000000000, 50, 1);
+    wide->SetWidth(2147483647);
+    TDialogueNode* inverted = AddAt(P, ntPlayerReply, 400, 300);
+    inverted->SetWidth(-200);
+    inverted->SetHeight(-100);
+    TDialogueNode* corner = AddAt(P, ntScript, INT_MAX - 10, INT_MIN + 10);
+    wide->SetNextNodeID(corner->ID());
+    corner->SetNextNodeID(inverted->ID());
+    wide->PlayerOptions()[0]->TargetNodeID = inverted->ID();
+    S.Project = &P;
+    for (float zoom : {0.15f, 1.0f, 3.0f}) {
+        SCOPED_TRACE(zoom);
+        S.View.SetZoom(zoom);
+        S.View.SetOffset(60, 100);
+        const QImage img = Render();
+        EXPECT_EQ(img, RenderFresh());
+        const TCanvasRect box = NodeRect(*wide, S.View);
+        const int left = std::max(0, box.Left), right = std::min(S.Width, box.Right);
+        ASSERT_GT(right - left, 20);
+        EXPECT_EQ(img.pixel((left + right) / 2, box.Top + 1), Rgb(NodeTypeColor(ntNPCDialogue)));
+        // The inverted box draws no box, but its ports.
+        const QPoint port = TNodeGeometry(*inverted, S.View).InputPort();
+        if (img.rect().contains(port))
+            EXPECT_EQ(img.pixel(port), Rgb(Th().BgMedium));
+    }
 }
 
 // The index against a plain walk over the project, through edits of every
