@@ -74,12 +74,13 @@ TCanvasSceneIndex::TSyncResult TCanvasSceneIndex::Sync(const TDialogueProject* p
         return srRebuilt;
     }
     const auto& nodes = project->Nodes();
-    if (qsizetype(nodes.size()) != FNodes.size()) {
+    const int known = int(FNodes.size());
+    if (qsizetype(nodes.size()) < known) {
         Rebuild(*project);
         return srRebuilt;
     }
     QVector<int> moved, relinked;
-    for (int i = 0; i < FNodes.size(); ++i) {
+    for (int i = 0; i < known; ++i) {
         const TDialogueNode& n = *nodes[size_t(i)];
         TNodeRecord& r = FNodes[i];
         if (!KeepSharedCopy(r.ID, n.ID())) {
@@ -91,12 +92,23 @@ TCanvasSceneIndex::TSyncResult TCanvasSceneIndex::Sync(const TDialogueProject* p
         else if (r.Type != n.NodeType() || !SameTargets(n, r.Targets))
             relinked.append(i);
     }
-    if (moved.isEmpty() && relinked.isEmpty())
+    const int appended = int(nodes.size()) - known;
+    if (moved.isEmpty() && relinked.isEmpty() && appended == 0)
         return srUnchanged;
-    // Many changes at once (an automatic layout) are cheaper to build anew.
-    if (moved.size() + relinked.size() > FNodes.size() / 4 + 64) {
+    // Many changes at once (an automatic layout) are cheaper to build anew,
+    // and so is a new node that links already waited for.
+    bool awaited = false;
+    for (int i = known; i < int(nodes.size()) && !awaited; ++i)
+        awaited = FUnresolved.contains(nodes[size_t(i)]->ID());
+    if (awaited || moved.size() + relinked.size() + appended > known / 4 + 64) {
         Rebuild(*project);
         return srRebuilt;
+    }
+    // Nodes added at the end (a new node, a paste) are indexed on their own.
+    for (int i = known; i < int(nodes.size()); ++i) {
+        FNodes.append(TNodeRecord());
+        ReadRecord(i, *nodes[size_t(i)]);
+        FNodeSeen.append(0);
     }
     for (int i : moved) {
         const TDialogueNode& n = *nodes[size_t(i)];
@@ -117,6 +129,8 @@ TCanvasSceneIndex::TSyncResult TCanvasSceneIndex::Sync(const TDialogueProject* p
             AddLink(l.Source, l.Target, l.Option, l.Kind, l.Order);
         }
     }
+    for (int i = known; i < int(nodes.size()); ++i)
+        relinked.append(i);
     std::sort(relinked.begin(), relinked.end());
     relinked.erase(std::unique(relinked.begin(), relinked.end()), relinked.end());
     for (int i : relinked) {
@@ -143,18 +157,8 @@ void TCanvasSceneIndex::Rebuild(const TDialogueProject& project)
     FNodes.resize(qsizetype(nodes.size()));
     Clear();
     FIndexOf.reserve(qsizetype(nodes.size()));
-    for (int i = 0; i < FNodes.size(); ++i) {
-        const TDialogueNode& n = *nodes[size_t(i)];
-        TNodeRecord& r = FNodes[i];
-        r.ID = n.ID();
-        ReadBox(r, n);
-        r.Type = n.NodeType();
-        ReadTargets(n, r.Targets);
-        // As the project's own lookup: of two nodes with one ID, the first.
-        if (!FIndexOf.contains(r.ID))
-            FIndexOf.insert(r.ID, i);
-        AddNodeCells(i);
-    }
+    for (int i = 0; i < FNodes.size(); ++i)
+        ReadRecord(i, *nodes[size_t(i)]);
     for (int i = 0; i < FNodes.size(); ++i)
         AddLinksOf(i);
     FNodeSeen.fill(0, FNodes.size());
@@ -162,8 +166,22 @@ void TCanvasSceneIndex::Rebuild(const TDialogueProject& project)
     ++FRevision;
 }
 
+void TCanvasSceneIndex::ReadRecord(int index, const TDialogueNode& n)
+{
+    TNodeRecord& r = FNodes[index];
+    r.ID = n.ID();
+    ReadBox(r, n);
+    r.Type = n.NodeType();
+    ReadTargets(n, r.Targets);
+    // As the project's own lookup: of two nodes with one ID, the first.
+    if (!FIndexOf.contains(r.ID))
+        FIndexOf.insert(r.ID, index);
+    AddNodeCells(index);
+}
+
 void TCanvasSceneIndex::Clear()
 {
+    FUnresolved.clear();
     FIndexOf.clear();
     FLinks.clear();
     FLinkSeen.clear();
@@ -208,10 +226,13 @@ void TCanvasSceneIndex::AddLinksOf(int source)
     for (int k = 0; k < targets.size(); ++k) {
         if (targets[k].isEmpty())
             continue;
-        // A link to a node that does not exist draws nothing.
+        // A link to a node that does not exist draws nothing until the node
+        // comes.
         const auto it = FIndexOf.constFind(targets[k]);
-        if (it == FIndexOf.constEnd())
+        if (it == FIndexOf.constEnd()) {
+            FUnresolved.insert(targets[k]);
             continue;
+        }
         if (k == 0)
             AddLink(source, *it, -1, lkNext, 0);
         else

@@ -7,13 +7,15 @@
 // was built from (IDs, boxes, link targets) and compares it with the project
 // at each Sync. Unchanged strings share their data with that copy, so the
 // comparison costs a pointer compare per string. A node that moved, was
-// resized or links elsewhere is bucketed again on its own; nodes added,
-// removed, renamed or reordered rebuild the whole index.
+// resized or links elsewhere is bucketed again on its own, and so is a node
+// added at the end; nodes removed, renamed or reordered rebuild the whole
+// index.
 
 #include "canvas/NodeGeometry.h"
 #include "model/DialogueTypes.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -89,6 +91,8 @@ private:
     };
 
     void Rebuild(const TDialogueProject& project);
+    // Fills record `index` from the node and buckets its box.
+    void ReadRecord(int index, const TDialogueNode& n);
     // Empties all but the node records.
     void Clear();
     static bool SameBox(const TNodeRecord& r, const TDialogueNode& n);
@@ -107,6 +111,7 @@ private:
 
     QVector<TNodeRecord> FNodes;
     QHash<QString, int> FIndexOf;
+    QSet<QString> FUnresolved;      // link targets no node had, as far as known
     QVector<TIndexedLink> FLinks;
     TGrid FNodeGrid;
     TGrid FLinkGrid;

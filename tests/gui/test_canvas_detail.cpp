@@ -308,6 +308,12 @@ TEST_F(CanvasDetail, EditsBetweenPaintsNeverLeaveStaleNodesOrLinks)
         {"rename", [&] { pick()->SetID(QStringLiteral("Renamed%1").arg(random())); }},
         {"delete", [&] { project->RemoveNode(pick()->ID()); }},
         {"add", [&] { AddWordyNode(*project, ntTrade, 200, 50)->SetNextNodeID(pick()->ID()); }},
+        {"add a node a link waited for", [&] {
+             const QString id = QStringLiteral("Awaited%1").arg(random());
+             pick()->SetNextNodeID(id);
+             ASSERT_EQ(Render(), RenderFresh());
+             AddAt(*project, ntQuestUpdate, 100, 120)->SetID(id);
+         }},
         {"append a node made elsewhere", [&] {
              auto node = std::make_unique<TDialogueNode>(QStringLiteral("Moved%1").arg(random()), ntRandom);
              project->AppendNode(std::move(node));
@@ -371,10 +377,11 @@ TEST(CanvasSceneIndex, FindsWhatAWalkOverTheProjectFinds)
     TCanvasSceneIndex index;
     for (int step = 0; step < 40; ++step) {
         SCOPED_TRACE(step);
-        switch (step % 4) {
+        switch (step % 5) {
         case 0: pick()->SetX(coordinate()); break;
         case 1: pick()->PlayerOptions()[0]->TargetNodeID = pick()->ID(); break;
         case 2: pick()->SetHeight(int(random() % 400)); break;
+        case 3: AddAt(p, ntNPCDialogue, coordinate(), coordinate(), 2)->SetNextNodeID(pick()->ID()); break;
         default: p.RemoveNode(pick()->ID()); break;
         }
         index.Sync(&p);
