@@ -410,10 +410,12 @@ void TCanvasRenderer::DrawConnections(QPainter& p, const TCanvasState& s)
     for (int id : FIndex.LinksIn(AreaInWorld(s, margin))) {
         const TIndexedLink& l = FIndex.Link(id);
         const TNodeGeometry source(*project.NodeAt(l.Source), s.View);
-        const QPoint from = l.Option < 0 ? source.RightMid() : QPoint(source.Box().Right, source.OutputPort(l.Option).y());
+        const QPoint from =
+            l.Option < 0 ? source.RightMid() : QPoint(source.Box().Right, source.OutputPort(l.Option).y());
         const QPoint to = TNodeGeometry(*project.NodeAt(l.Target), s.View).LeftMid();
         if (ConnectionBounds(from, to, z).Touches(FArea))
-            FBatch.Add(p, from, to, colours[l.Kind], z, true, FArea.ToQRect(), CurveSegmentsAt(FDetail, from, to));
+            FBatch.Add(p, from, to, colours[l.Kind], z, true, FArea.ToQRect(),
+                       CurveSegmentsAt(FDetail, from, to));
     }
     FBatch.Flush(p);
 }
@@ -462,7 +464,8 @@ void TCanvasRenderer::DrawNode(QPainter& p, const TCanvasState& s, const TDialog
         DrawStartBadge(p, g, true);
 }
 
-void TCanvasRenderer::DrawShapes(QPainter& p, const TCanvasState& s, const TDialogueNode& node, const TNodeGeometry& g)
+void TCanvasRenderer::DrawShapes(QPainter& p, const TCanvasState& s, const TDialogueNode& node,
+                                 const TNodeGeometry& g)
 {
     // The same layers as a full node, as plain fills: a rounded corner of
     // a box a few pixels high is not seen, and fills cost a fraction of
@@ -604,8 +607,10 @@ void TCanvasRenderer::DrawMinimap(QPainter& p, const TCanvasState& s)
     const TWorldBounds wb = FIndex.Bounds();
     if (wb.MaxX <= wb.MinX)
         return;
-    const float k = float(std::min(double(MinimapWidth - 2 * MinimapInset) / double(std::max<qint64>(1, wb.MaxX - wb.MinX)),
-                                   double(MinimapHeight - 2 * MinimapInset) / double(std::max<qint64>(1, wb.MaxY - wb.MinY))));
+    const double spanX = double(std::max<qint64>(1, wb.MaxX - wb.MinX));
+    const double spanY = double(std::max<qint64>(1, wb.MaxY - wb.MinY));
+    const float k = float(std::min(double(MinimapWidth - 2 * MinimapInset) / spanX,
+                                   double(MinimapHeight - 2 * MinimapInset) / spanY));
     const double dk = k;
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     p.drawImage(QPoint(m.Left, m.Top), MinimapNodes(*s.Project, wb, k, dpr));

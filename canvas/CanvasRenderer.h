@@ -122,7 +122,8 @@ private:
     void DrawNodes(QPainter& p, const TCanvasState& s);
     void DrawNode(QPainter& p, const TCanvasState& s, const TDialogueNode& node, const TCanvasRect& r);
     void DrawShapes(QPainter& p, const TCanvasState& s, const TDialogueNode& node, const TNodeGeometry& g);
-    void DrawHeader(QPainter& p, const TDialogueNode& node, const TNodeGeometry& g, const TNodeTextCache::TTexts& texts);
+    void DrawHeader(QPainter& p, const TDialogueNode& node, const TNodeGeometry& g,
+                    const TNodeTextCache::TTexts& texts);
     void DrawBody(QPainter& p, const TDialogueNode& node, const TNodeGeometry& g, const TNodeTextCache::TTexts& texts);
     void DrawPorts(QPainter& p, const TCanvasState& s, const TDialogueNode& node, const TNodeGeometry& g);
     void DrawStartBadge(QPainter& p, const TNodeGeometry& g, bool withWord);

@@ -55,7 +55,8 @@ bool TCanvasSceneIndex::SameTargets(const TDialogueNode& node, QVector<QString>&
     for (size_t i = 0; i < options.size(); ++i) {
         const TPlayerOption& o = *options[i];
         QString* slot = copy.data() + 1 + 3 * i;
-        if (!KeepSharedCopy(slot[0], o.TargetNodeID) || !KeepSharedCopy(slot[1], o.HasSkillCheck ? o.SkillCheck.SuccessNodeID : none)
+        if (!KeepSharedCopy(slot[0], o.TargetNodeID)
+            || !KeepSharedCopy(slot[1], o.HasSkillCheck ? o.SkillCheck.SuccessNodeID : none)
             || !KeepSharedCopy(slot[2], o.HasSkillCheck ? o.SkillCheck.FailureNodeID : none))
             return false;
     }
@@ -275,17 +276,19 @@ void TCanvasSceneIndex::KillLink(int id)
 
 void TCanvasSceneIndex::RefreshBounds()
 {
+    // As WorldBounds measures the project: from each box's position to its
+    // position plus its size, whatever the sign of the size.
     FBounds = {};
-    for (int i = 0; i < FNodes.size(); ++i) {
-        const TWorldRect b = NodeBox(i);
+    for (const TNodeRecord& r : FNodes) {
+        const qint64 x = r.X, y = r.Y, right = x + r.W, bottom = y + r.H;
         if (FBounds.Empty) {
-            FBounds = {false, b.Left, b.Top, b.Right, b.Bottom};
+            FBounds = {false, x, y, right, bottom};
             continue;
         }
-        FBounds.MinX = std::min(FBounds.MinX, b.Left);
-        FBounds.MinY = std::min(FBounds.MinY, b.Top);
-        FBounds.MaxX = std::max(FBounds.MaxX, b.Right);
-        FBounds.MaxY = std::max(FBounds.MaxY, b.Bottom);
+        FBounds.MinX = std::min(FBounds.MinX, x);
+        FBounds.MinY = std::min(FBounds.MinY, y);
+        FBounds.MaxX = std::max(FBounds.MaxX, right);
+        FBounds.MaxY = std::max(FBounds.MaxY, bottom);
     }
 }
 

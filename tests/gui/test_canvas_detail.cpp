@@ -403,7 +403,8 @@ TEST(CanvasSceneIndex, FindsWhatAWalkOverTheProjectFinds)
         for (int id : links) {
             const TIndexedLink& l = index.Link(id);
             const TDialogueNode& from = *p.NodeAt(l.Source);
-            const QString target = l.Option < 0 ? from.NextNodeID() : from.PlayerOptions()[size_t(l.Option)]->TargetNodeID;
+            const QString target =
+                l.Option < 0 ? from.NextNodeID() : from.PlayerOptions()[size_t(l.Option)]->TargetNodeID;
             EXPECT_EQ(target, p.NodeAt(l.Target)->ID());
             found.append({l.Source, l.Option});
         }
@@ -412,7 +413,8 @@ TEST(CanvasSceneIndex, FindsWhatAWalkOverTheProjectFinds)
         for (int i = 0; i < p.NodeCount(); ++i) {
             const TDialogueNode& n = *p.NodeAt(i);
             const TDialogueNode* t = p.FindNode(n.NextNodeID());
-            if (t && inside(qint64(n.X()) + n.Width(), n.Y() + n.Height() / 2) && inside(t->X(), t->Y() + t->Height() / 2))
+            if (t && inside(qint64(n.X()) + n.Width(), n.Y() + n.Height() / 2)
+                && inside(t->X(), t->Y() + t->Height() / 2))
                 EXPECT_TRUE(found.contains(qMakePair(i, -1))) << n.ID().toStdString();
         }
     }
