@@ -10,6 +10,7 @@
 #include "shell/ThemeManager.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPixmap>
 #include <QStyleFactory>
 #include <QTimer>
@@ -56,6 +57,8 @@ int main(int argc, char* argv[])
     // them in a per-user folder named after it.
     QApplication::setApplicationName(QStringLiteral("Tallowin"));
     QGuiApplication::setDesktopFileName(AppPaths::AppId());
+    // Installed, the icon theme has the program's icon; from a build, none.
+    QApplication::setWindowIcon(QIcon::fromTheme(AppPaths::AppId()));
     // Placeholder and failure tiles of the image generator carry text.
     InstallQtTileTextPainter();
     if (TAppSettings::Instance().ShowSplash())
