@@ -47,6 +47,11 @@ bool HasInstalledDesktopEntry(const QString& exeDir)
     return QFileInfo(QDir(exeDir).filePath(entry)).isFile();
 }
 
+bool IsInstalledLayout(const QString& exeDir)
+{
+    return !IsWritableDir(exeDir) || HasInstalledDesktopEntry(exeDir);
+}
+
 }
 
 namespace AppPaths {
@@ -64,11 +69,6 @@ QString ExecutableBaseName()
 {
     const QString base = QFileInfo(ExecutablePath()).completeBaseName();
     return base.isEmpty() ? QStringLiteral("Tallowin") : base;
-}
-
-bool IsInstalledLayout(const QString& exeDir)
-{
-    return !IsWritableDir(exeDir) || HasInstalledDesktopEntry(exeDir);
 }
 
 bool UsesUserConfigDir()

@@ -6,8 +6,9 @@
 // executable. An installed program (its folder is not writable, or it sits
 // in a bin/ folder whose share/applications/ holds its desktop entry) keeps
 // them in the per-user configuration folder from its first run, so a system
-// folder is never written and settings survive an upgrade. A portable folder
-// that already holds a settings file keeps using it, installed or not.
+// folder is never written and settings survive an upgrade. A writable
+// program folder that already holds a settings file (a portable copy) keeps
+// using it, installed or not.
 
 #include <QString>
 
@@ -24,10 +25,6 @@ QString ExecutableDir();
 // Base name of the running executable, without suffix ("Tallowin").
 QString ExecutableBaseName();
 
-// True when the executable's folder is part of an installed layout: not
-// writable, or a bin/ folder beside share/applications/ with this program's
-// desktop entry.
-bool IsInstalledLayout(const QString& exeDir);
 // True when the program's files live in the per-user configuration folder
 // rather than beside the executable (decided as described above).
 bool UsesUserConfigDir();
