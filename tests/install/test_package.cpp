@@ -73,11 +73,12 @@ TEST_F(Package, ControlFieldsDescribeTheEditor)
     EXPECT_TRUE(QRegularExpression("^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$").match(Field("Maintainer")).hasMatch())
         << Field("Maintainer").toStdString();
 
-    // Found by the library scan, plus the display plugins it cannot see.
+    // Found by the library scan, with the versions it reads from the libraries.
     const QString depends = Field("Depends");
     for (const char* package : {"libc6 (>=", "libqt6core6 (>=", "libqt6gui6 (>=", "libqt6widgets6 (>=",
-                                "libstdc++6 (>=", "qt6-qpa-plugins"})
+                                "libstdc++6 (>="})
         EXPECT_TRUE(depends.contains(QLatin1String(package))) << package << " missing from " << depends.toStdString();
+    EXPECT_EQ(Field("Recommends"), "qt6-wayland");
 
     const QStringList description = Field("Description").split(QLatin1Char('\n'));
     ASSERT_GE(description.size(), 2);
