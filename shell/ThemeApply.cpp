@@ -3,6 +3,8 @@
 
 #include "shell/ThemeManager.h"
 
+#include "shell/IndicatorStyle.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -77,6 +80,15 @@ bool IsPanel(QWidget* w)
     return qobject_cast<QGroupBox*>(w) || qstrcmp(cls, "QFrame") == 0 || qstrcmp(cls, "QWidget") == 0;
 }
 
+// The platform look draws an unticked box in a shade of the window colour,
+// which the dark backgrounds swallow.
+void ApplyToCheckBox(QWidget* w)
+{
+    ApplyFont(w);
+    if (!w->testAttribute(Qt::WA_SetStyle))
+        w->setStyle(TIndicatorStyle::Shared());
+}
+
 bool StyleByKind(QWidget* w)
 {
     if (qobject_cast<QStatusBar*>(w)) TThemeManager::ApplyToStatusBar(w);
@@ -95,7 +107,7 @@ bool StyleByKind(QWidget* w)
     else if (qobject_cast<QComboBox*>(w)) TThemeManager::ApplyToComboBox(w);
     else if (qobject_cast<QTabWidget*>(w)) SetBackground(w, Theme().BgDark);
     else if (IsTabSheet(w)) { SetBackground(w, Theme().BgDark); ApplyFont(w); }
-    else if (qobject_cast<QCheckBox*>(w)) ApplyFont(w);
+    else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) ApplyToCheckBox(w);
     else if (IsPanel(w)) TThemeManager::ApplyToPanel(w);
     else return false;
     return true;
