@@ -845,6 +845,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         // The state before a gesture, kept until the gesture reports a change.
         FPendingGestureSnapshot = ProjectSnapshot::Clone(*FProject);
+    } else if (event->type() == QEvent::Resize && watched == FLogPanel) {
+        // Too short for the memo (collapsed, or dragged down), the log shows
+        // its title strip alone instead of laying the memo over it.
+        auto* strip = FLogPanel->findChild<QWidget*>(QStringLiteral("pnlLogHeader"));
+        FLog->setVisible(FLogPanel->height() >= strip->height() + FLog->minimumSizeHint().height());
     } else if (event->type() == QEvent::Resize && watched->isWidgetType()) {
         auto* page = static_cast<QWidget*>(watched);
         for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {

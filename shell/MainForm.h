@@ -46,6 +46,7 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr int AutoSaveIntervalMs = 120 * 1000;
+    static constexpr int MainToolbarHeight = 32;
 
     // Without `dialogs` the toolkit's own dialogs and message boxes are used.
     explicit TMainForm(std::unique_ptr<IShellDialogs> dialogs = nullptr, QWidget* parent = nullptr);

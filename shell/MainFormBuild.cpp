@@ -251,7 +251,6 @@ void TMainForm::BuildMainToolbar()
     FMainToolbar->setMovable(false);
     FMainToolbar->setFloatable(false);
     FMainToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    FMainToolbar->setFixedHeight(32);
     addToolBar(Qt::TopToolBarArea, FMainToolbar);
 
     struct TButton { const char* name; const char* caption; const char* hint; std::function<void()> run; };
@@ -354,6 +353,7 @@ QWidget* TMainForm::BuildLogPanel()
     mono.setStyleHint(QFont::Monospace);
     FLog->setFont(mono);
     layout->addWidget(FLog, 1);
+    FLogPanel->installEventFilter(this);
     return FLogPanel;
 }
 
@@ -577,6 +577,9 @@ void TMainForm::ConnectCanvas()
 void TMainForm::ApplyFormTheme()
 {
     TThemeManager::ApplyToForm(this);
+    // Setting the tool bar's icon size, as the theme does, drops its fixed
+    // height back to what its buttons need.
+    FMainToolbar->setFixedHeight(MainToolbarHeight);
     FCanvas->RebuildBuffer();
     FCanvas->update();
 }

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -461,6 +462,42 @@ TEST_F(MainWindow, LogPanelTogglesAndClears)
     EXPECT_EQ(panel->height(), 140);
     Window->findChild<QPushButton*>("btnClearLog")->click();
     EXPECT_TRUE(Window->LogLines().isEmpty());
+}
+
+// Collapsed, the log shows only its title strip: nothing of the memo (its
+// scroll bars least of all) lies over the title and the buttons.
+TEST_F(MainWindow, CollapsedLogKeepsItsTitleStripClear)
+{
+    Window->show();
+    QApplication::processEvents();
+    auto* panel = Window->findChild<QWidget*>("pnlBottom");
+    auto* strip = Window->findChild<QWidget*>("pnlLogHeader");
+    auto* memo = Window->findChild<QWidget*>("memoLog");
+    Window->findChild<QPushButton*>("btnToggleLog")->click();
+    QApplication::processEvents();
+    const QRect stripArea(strip->mapTo(panel, QPoint()), strip->size());
+    if (memo->isVisible()) {
+        const QRect memoArea(memo->mapTo(panel, QPoint()), memo->size());
+        EXPECT_FALSE(memoArea.intersects(stripArea)) << "memo at " << memoArea.y() << ", strip ends at " << stripArea.bottom();
+        EXPECT_TRUE(panel->rect().contains(memoArea));
+    }
+    EXPECT_TRUE(panel->rect().contains(stripArea));
+    Window->findChild<QPushButton*>("btnToggleLog")->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_GE(memo->y(), stripArea.bottom());
+}
+
+TEST_F(MainWindow, MainToolbarIs32PixelsHigh)
+{
+    for (int style = 0; style < ThemeStyleCount; ++style) {
+        TThemeManager::ApplyTheme(TThemeStyle(style));
+        NewWindow();
+        Window->show();
+        QApplication::processEvents();
+        EXPECT_EQ(Window->findChild<QToolBar*>("tbMain")->height(), 32) << "theme " << style;
+    }
+    TThemeManager::ApplyTheme(tsAmber);
 }
 
 TEST_F(MainWindow, AboutShowsTheProgramText)
