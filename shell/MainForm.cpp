@@ -427,8 +427,8 @@ void TMainForm::FillNodeInfo()
         FOptionsValue->setText(QStringLiteral("%1 option(s)").arg(node->PlayerOptions().size()));
         FStartNodeButton->setText(MainFormText::StartButtonCaption(node->IsStartNode()));
     } else {
-        FNodeIDValue->setText(QString(MainFormText::Replacement));
-        FNodeTypeValue->setText(QString(MainFormText::Replacement));
+        FNodeIDValue->setText(QString(MainFormText::NoValue));
+        FNodeTypeValue->setText(QString(MainFormText::NoValue));
         FSpeakerEdit->clear();
         FTextBox->Show(nullptr);
         FOptionsValue->setText(QStringLiteral("0"));
@@ -850,6 +850,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         // its title strip alone instead of laying the memo over it.
         auto* strip = FLogPanel->findChild<QWidget*>(QStringLiteral("pnlLogHeader"));
         FLog->setVisible(FLogPanel->height() >= strip->height() + FLog->minimumSizeHint().height());
+        ShowLogToggleState();
     } else if (event->type() == QEvent::Resize && watched->isWidgetType()) {
         auto* page = static_cast<QWidget*>(watched);
         for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {

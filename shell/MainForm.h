@@ -139,6 +139,11 @@ private:
     void BuildMainToolbar();
     void ConnectCanvas();
     void ApplyFormTheme();
+    // The drawn pictures of the tool bars, the theme entries and the
+    // buttons, in the current theme's colours.
+    void ApplyCaptionIcons();
+    // The log's collapse button points the way a click moves the log.
+    void ShowLogToggleState();
 
     QAction* AddAction(QMenu* menu, const QString& objectName, const QString& caption, const QKeySequence& key,
                        void (TMainForm::*command)());

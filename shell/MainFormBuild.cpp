@@ -4,6 +4,7 @@
 #include "shell/MainForm.h"
 
 #include "canvas/NodeCanvas.h"
+#include "shell/CaptionIcons.h"
 #include "shell/NodeTextBox.h"
 
 #include <QAction>
@@ -161,11 +162,12 @@ void TMainForm::BuildViewMenu()
     themes->setObjectName(QStringLiteral("miTerminalTheme"));
     FThemeGroup = new QActionGroup(this);
     FThemeGroup->setExclusive(true);
-    const QStringList captions = { QStringLiteral("?? Amber Terminal (Classic)"), QStringLiteral("?? Green Phosphor"),
-                                   QStringLiteral("?? Cyan Digital"), QStringLiteral("?? Red Alert"),
-                                   QStringLiteral("? Vault-Tec White") };
+    // Each entry carries a disc in its theme's colour.
+    const QStringList captions = { QStringLiteral("Amber Terminal (Classic)"), QStringLiteral("Green Phosphor"),
+                                   QStringLiteral("Cyan Digital"), QStringLiteral("Red Alert"),
+                                   QStringLiteral("Vault-Tec White") };
     for (int tag = 0; tag < captions.size(); ++tag) {
-        QAction* a = themes->addAction(captions[tag]);
+        QAction* a = themes->addAction(CaptionIcons::ThemeSwatch(TThemeStyle(tag)), captions[tag]);
         a->setObjectName(QStringLiteral("miTheme%1").arg(tag));
         a->setData(tag);
         a->setCheckable(true);
@@ -185,7 +187,7 @@ void TMainForm::BuildProjectMenu()
 {
     QMenu* project = menuBar()->addMenu(QStringLiteral("&Project"));
     project->setObjectName(QStringLiteral("miProject"));
-    AddAction(project, QStringLiteral("miPreview"), QStringLiteral("? &Preview Dialogue..."), QKeySequence(QStringLiteral("Ctrl+P")), &TMainForm::PreviewDialogue);
+    AddAction(project, QStringLiteral("miPreview"), QStringLiteral("&Preview Dialogue..."), QKeySequence(QStringLiteral("Ctrl+P")), &TMainForm::PreviewDialogue);
     project->addSeparator();
     AddAction(project, QStringLiteral("miFloatMessages"), QStringLiteral("Float &Message Editor..."), QKeySequence(), &TMainForm::FloatMessageEditor);
     AddAction(project, QStringLiteral("miLocalization"), QStringLiteral("&Localization Manager..."), QKeySequence(), &TMainForm::LocalizationManager);
@@ -250,7 +252,7 @@ void TMainForm::BuildMainToolbar()
     FMainToolbar->setObjectName(QStringLiteral("tbMain"));
     FMainToolbar->setMovable(false);
     FMainToolbar->setFloatable(false);
-    FMainToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    FMainToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addToolBar(Qt::TopToolBarArea, FMainToolbar);
 
     struct TButton { const char* name; const char* caption; const char* hint; std::function<void()> run; };
@@ -262,10 +264,10 @@ void TMainForm::BuildMainToolbar()
         { "tbUndo", "Undo", "Undo (Ctrl+Z)", [this] { Undo(); } },
         { "tbRedo", "Redo", "Redo (Ctrl+Y)", [this] { Redo(); } },
         { nullptr, nullptr, nullptr, nullptr },
-        { "tbPreview", "? Preview", "Preview Dialogue (Ctrl+P)", [this] { PreviewDialogue(); } },
+        { "tbPreview", "Preview", "Preview Dialogue (Ctrl+P)", [this] { PreviewDialogue(); } },
         { nullptr, nullptr, nullptr, nullptr },
-        { "tbValidate", "? Validate", "Validate Project", [this] { ValidationAnalysis(); } },
-        { "tbExport", "? Export", "Export Engine Package", [this] { ExportEnginePackage(); } },
+        { "tbValidate", "Validate", "Validate Project", [this] { ValidationAnalysis(); } },
+        { "tbExport", "Export", "Export Engine Package", [this] { ExportEnginePackage(); } },
         { nullptr, nullptr, nullptr, nullptr },
         { "tbFloatMsgs", "Float Msgs", "Edit Float Messages", [this] { FloatMessageEditor(); } },
         { "tbLocalize", "Localize", "Localization Manager", [this] { LocalizationManager(); } },
@@ -336,7 +338,7 @@ QWidget* TMainForm::BuildLogPanel()
     clear->setFixedSize(56, 22);
     connect(clear, &QPushButton::clicked, this, [this] { ClearLog(); });
     stripLayout->addWidget(clear);
-    auto* toggle = new QPushButton(QStringLiteral("?"), strip);
+    auto* toggle = new QPushButton(strip);   // a drawn chevron
     toggle->setObjectName(QStringLiteral("btnToggleLog"));
     toggle->setFixedSize(36, 22);
     connect(toggle, &QPushButton::clicked, this, [this] { ToggleLogPanel(); });
@@ -427,7 +429,7 @@ QWidget* TMainForm::BuildNodeInfoPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsNodeInfo"));
     page->installEventFilter(this);
-    const QString none(MainFormText::Replacement);
+    const QString none(MainFormText::NoValue);
     AddLabel(page, QStringLiteral("Node ID:"), QRect(4, 6, 72, 16), 7);
     FNodeIDValue = AddLabel(page, none, QRect(78, 6, 160, 16));
     FNodeIDValue->setObjectName(QStringLiteral("lblNodeID"));
@@ -453,7 +455,7 @@ QWidget* TMainForm::BuildNodeInfoPage()
     FOptionsValue->setObjectName(QStringLiteral("lblOptions"));
     FEditPropertiesButton = AddButton(page, QStringLiteral("btnEditProperties"), QStringLiteral("Open Full Properties..."),
                                       QRect(4, 196, 240, 28), &TMainForm::EditNodeProperties);
-    FStartNodeButton = AddButton(page, QStringLiteral("btnSetStart"), QStringLiteral("? Set as Start Node"),
+    FStartNodeButton = AddButton(page, QStringLiteral("btnSetStart"), MainFormText::StartButtonCaption(false),
                                  QRect(4, 230, 240, 28), &TMainForm::SetAsStartNode);
     connect(FSpeakerEdit, &QLineEdit::textChanged, this, [this] { RunCommand([this] { NodeFieldsEdited(); }); });
     connect(FTextMemo, &QPlainTextEdit::textChanged, this, [this] { RunCommand([this] { NodeFieldsEdited(); }); });
@@ -532,10 +534,10 @@ QWidget* TMainForm::BuildCanvasToolbar()
         { "btnZoomIn", "+", "Zoom In (Ctrl+=)", 4, [this] { FCanvas->ZoomIn(); UpdateCounters(); } },
         { "btnZoomOut", "-", "Zoom Out (Ctrl+-)", 42, [this] { FCanvas->ZoomOut(); UpdateCounters(); } },
         { "btnZoomReset", "1:1", "Reset Zoom (Ctrl+0)", 80, [this] { FCanvas->ZoomReset(); UpdateCounters(); } },
-        { "btnFitAll", "?", "Fit All (Ctrl+F)", 118, [this] { FCanvas->FitAll(); UpdateCounters(); } },
-        { "btnAutoLayout", "?", "Auto-Layout Nodes", 164, [this] { AutoLayoutNodes(); } },
-        { "btnToggleGrid", "?", "Toggle Grid", 210, [this] { ToggleGrid(); } },
-        { "btnToggleMinimap", "?", "Toggle Minimap", 248, [this] { ToggleMinimap(); } },
+        { "btnFitAll", "", "Fit All (Ctrl+F)", 118, [this] { FCanvas->FitAll(); UpdateCounters(); } },
+        { "btnAutoLayout", "", "Auto-Layout Nodes", 164, [this] { AutoLayoutNodes(); } },
+        { "btnToggleGrid", "", "Toggle Grid", 210, [this] { ToggleGrid(); } },
+        { "btnToggleMinimap", "", "Toggle Minimap", 248, [this] { ToggleMinimap(); } },
     };
     for (const TTool& t : tools) {
         auto* button = new QToolButton(left);
@@ -544,6 +546,8 @@ QWidget* TMainForm::BuildCanvasToolbar()
         button->setToolTip(QString::fromUtf8(t.hint));
         button->setAutoRaise(true);
         button->setGeometry(t.x, 4, 36, 24);
+        // Picture-only buttons are named by their hint without the shortcut.
+        button->setAccessibleName(QString::fromUtf8(t.hint).section(QStringLiteral(" ("), 0, 0));
         const std::function<void()> run = t.run;
         connect(button, &QToolButton::clicked, this, [this, run] { RunCommand(run); });
     }
@@ -574,12 +578,47 @@ void TMainForm::ConnectCanvas()
     connect(FCanvas, &TNodeCanvas::OnLog, this, [this](const QString& msg) { AddLog(msg); });
 }
 
+void TMainForm::ApplyCaptionIcons()
+{
+    const TTLWTheme& t = TThemeManager::Current();
+    const QColor text(ColorRed(t.TextPrimary), ColorGreen(t.TextPrimary), ColorBlue(t.TextPrimary));
+    struct TPicture { const char* name; TCaptionIcon icon; };
+    const TPicture actions[] = { { "tbPreview", ciPreview }, { "tbValidate", ciValidate }, { "tbExport", ciExport },
+                                 { "miPreview", ciPreview } };
+    for (const TPicture& p : actions)
+        if (auto* a = findChild<QAction*>(QString::fromLatin1(p.name)))
+            a->setIcon(CaptionIcons::Make(p.icon, text));
+    const TPicture buttons[] = { { "btnFitAll", ciFitAll }, { "btnAutoLayout", ciAutoLayout },
+                                 { "btnToggleGrid", ciGrid }, { "btnToggleMinimap", ciMinimap },
+                                 { "btnSetStart", ciStartNode } };
+    for (const TPicture& p : buttons)
+        if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(p.name))) {
+            b->setIcon(CaptionIcons::Make(p.icon, text));
+            b->setIconSize(QSize(16, 16));
+        }
+    ShowLogToggleState();
+}
+
+void TMainForm::ShowLogToggleState()
+{
+    auto* toggle = findChild<QPushButton*>(QStringLiteral("btnToggleLog"));
+    if (!toggle)
+        return;
+    const TTLWTheme& t = TThemeManager::Current();
+    const QColor text(ColorRed(t.TextPrimary), ColorGreen(t.TextPrimary), ColorBlue(t.TextPrimary));
+    const bool collapsed = FLogPanel->height() <= 30;
+    toggle->setIcon(CaptionIcons::Make(collapsed ? ciExpand : ciCollapse, text));
+    toggle->setToolTip(collapsed ? QStringLiteral("Show Output Log") : QStringLiteral("Hide Output Log"));
+    toggle->setAccessibleName(toggle->toolTip());
+}
+
 void TMainForm::ApplyFormTheme()
 {
     TThemeManager::ApplyToForm(this);
     // Setting the tool bar's icon size, as the theme does, drops its fixed
     // height back to what its buttons need.
     FMainToolbar->setFixedHeight(MainToolbarHeight);
+    ApplyCaptionIcons();
     FCanvas->RebuildBuffer();
     FCanvas->update();
 }

@@ -13,7 +13,9 @@ enum TLogLevel { llInfo = 0, llWarning = 1, llError = 2 };
 
 namespace MainFormText {
 
-extern const QChar Replacement;   // U+FFFD, part of several captions
+// What a caption shows for "nothing", and between the program name and the
+// project's in the title: an em dash.
+extern const QChar NoValue;
 
 QString WindowTitle(const TDialogueProject* project);
 // "[hh:nn:ss]  text" for information, "[hh:nn:ss] ? text" otherwise.

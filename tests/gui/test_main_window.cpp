@@ -26,8 +26,8 @@ using namespace MainTest;
 
 namespace {
 
-const QString Fffd(QChar(0xFFFD));
-const QString TitlePrefix = QStringLiteral("Tallowin  ") + Fffd + QStringLiteral("  ");
+const QString EmDash(QChar(0x2014));
+const QString TitlePrefix = QStringLiteral("Tallowin  ") + EmDash + QStringLiteral("  ");
 
 QStringList Captions(const QMenu* menu)
 {
@@ -336,7 +336,7 @@ TEST_F(MainWindow, AddNodeButtonsSetAsStartAndProjectInfo)
     EXPECT_EQ(LogTexts().last(), "  Start node set to: Node001");
     EXPECT_EQ(Window->Project()->StartNodeID(), "Node001");
     EXPECT_EQ(Window->findChild<QLineEdit*>("edtStartNode")->text(), "Node001");
-    EXPECT_EQ(Window->findChild<QPushButton*>("btnSetStart")->text(), "? [START NODE]");
+    EXPECT_EQ(Window->findChild<QPushButton*>("btnSetStart")->text(), "[START NODE]");
 
     Window->findChild<QLineEdit*>("edtNPCName")->setText("Brana");
     Window->findChild<QPushButton*>("btnApplyProject")->click();
@@ -347,7 +347,7 @@ TEST_F(MainWindow, AddNodeButtonsSetAsStartAndProjectInfo)
     Trigger("miUndo");
     Trigger("miUndo");
     EXPECT_EQ(Window->Project()->NodeCount(), 0);
-    EXPECT_EQ(Window->findChild<QLabel*>("lblNodeID")->text(), Fffd);
+    EXPECT_EQ(Window->findChild<QLabel*>("lblNodeID")->text(), EmDash);
     EXPECT_FALSE(Window->findChild<QPushButton*>("btnEditProperties")->isEnabled());
 }
 

@@ -16,14 +16,14 @@
 
 namespace {
 
-const QString Fffd(QChar(0xFFFD));
+const QString EmDash(QChar(0x2014));
 
 TEST(MainFormTextTest, WindowTitleFollowsNameModifiedAndFile)
 {
     EXPECT_EQ(MainFormText::WindowTitle(nullptr), "Tallowin");
     TDialogueProject p;
     p.SetName(QStringLiteral("New Dialogue"));
-    const QString prefix = QStringLiteral("Tallowin  ") + Fffd + QStringLiteral("  ");
+    const QString prefix = QStringLiteral("Tallowin  ") + EmDash + QStringLiteral("  ");
     EXPECT_EQ(MainFormText::WindowTitle(&p), prefix + "New Dialogue");
     p.SetModified(true);
     EXPECT_EQ(MainFormText::WindowTitle(&p), prefix + "New Dialogue *");
@@ -124,9 +124,9 @@ TEST(MainFormTextTest, AboutTextLines)
     const QStringList lines = MainFormText::AboutText().split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 17);
     EXPECT_EQ(lines[0], "TALLOWIN");
-    EXPECT_EQ(lines[1], "Version 1.0.0  " + Fffd + "  Desktop Edition");
+    EXPECT_EQ(lines[1], "Version 1.0.0  " + EmDash + "  Desktop Edition");
     EXPECT_TRUE(lines[2].isEmpty());
-    EXPECT_EQ(lines[7], "  " + Fffd + " Visual node-based dialogue editor");
+    EXPECT_EQ(lines[7], QStringLiteral("  \u2022 Visual node-based dialogue editor"));
     EXPECT_EQ(lines[16], "Retro-futuristic terminal aesthetics.");
 }
 

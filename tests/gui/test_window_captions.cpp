@@ -43,6 +43,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSet>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
@@ -77,6 +78,15 @@ bool HasLostGlyph(const QString& text)
 {
     static const QRegularExpression loneMarks(QStringLiteral("(^|\\s)\\?+(\\s|$)"));
     return text.contains(QChar(0xFFFD)) || loneMarks.match(text).hasMatch();
+}
+
+// Every character of `text` has a glyph in the font it is drawn with.
+bool FontHasAll(const QFontMetrics& metrics, const QString& text)
+{
+    for (const uint c : text.toUcs4())
+        if (c >= 0x20 && !metrics.inFontUcs4(c))
+            return false;
+    return true;
 }
 
 QString Describe(const QWidget* w, const QString& text)
@@ -148,7 +158,7 @@ public:
         if (!(FChecks & wcGlyphs))
             return;
         CheckActions();
-        if (HasLostGlyph(FWindow->windowTitle()))
+        if (HasLostGlyph(FWindow->windowTitle()) || !FontHasAll(FWindow->fontMetrics(), FWindow->windowTitle()))
             Problems.insert(QStringLiteral("lost glyph in title \"%1\"").arg(FWindow->windowTitle()));
     }
 
@@ -167,6 +177,8 @@ private:
                 continue;
             if ((FChecks & wcGlyphs) && HasLostGlyph(text))
                 Problems.insert(QStringLiteral("lost glyph: ") + Describe(w, text));
+            if ((FChecks & wcGlyphs) && !FontHasAll(w->fontMetrics(), text))
+                Problems.insert(QStringLiteral("glyph missing from the font: ") + Describe(w, text));
             if (FChecks & wcFit)
                 CheckFits(w, text);
             if ((FChecks & wcIndicators) && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)))
@@ -279,13 +291,13 @@ private:
     void CheckActions()
     {
         for (QAction* a : FWindow->findChildren<QAction*>())
-            if (HasLostGlyph(a->text()) || HasLostGlyph(a->iconText()))
+            if (HasLostGlyph(a->text()) || HasLostGlyph(a->iconText()) || !FontHasAll(QFontMetrics(a->font()), a->text()))
                 Problems.insert(QStringLiteral("lost glyph: action %1 \"%2\"").arg(a->objectName(), a->text()));
         for (QMessageBox* box : FWindow->findChildren<QMessageBox*>(QString(), Qt::FindDirectChildrenOnly))
             if (HasLostGlyph(box->text()))
                 Problems.insert(QStringLiteral("lost glyph in message text"));
         if (auto* box = qobject_cast<QMessageBox*>(FWindow))
-            if (HasLostGlyph(box->text()))
+            if (HasLostGlyph(box->text()) || !FontHasAll(box->fontMetrics(), box->text()))
                 Problems.insert(QStringLiteral("lost glyph in message text"));
     }
 
@@ -408,3 +420,50 @@ TEST_F(WindowCaptions, EveryCaptionFitsItsControl) { WalkEveryWindow(wcFit); }
 TEST_F(WindowCaptions, NoCaptionShowsALostGlyph) { WalkEveryWindow(wcGlyphs); }
 
 TEST_F(WindowCaptions, EveryCheckBoxAndRadioButtonShowsItsIndicator) { WalkEveryWindow(wcIndicators); }
+
+// The captions whose symbols were lost show drawn pictures (hints kept)
+// and em dashes; each theme entry carries a disc of its own colour.
+TEST_F(WindowCaptions, LostSymbolsBecomePicturesAndDashes)
+{
+    TMainForm window(std::make_unique<TScriptedShellDialogs>());
+    window.show();
+    QApplication::processEvents();
+    struct TPictured { const char* name; const char* text; const char* hint; };
+    const TPictured actions[] = { { "tbPreview", "Preview", "Preview Dialogue (Ctrl+P)" },
+                                  { "tbValidate", "Validate", "Validate Project" },
+                                  { "tbExport", "Export", "Export Engine Package" },
+                                  { "miPreview", "&Preview Dialogue...", nullptr } };
+    for (const TPictured& p : actions) {
+        auto* a = window.findChild<QAction*>(p.name);
+        ASSERT_NE(a, nullptr) << p.name;
+        EXPECT_EQ(a->text(), p.text);
+        EXPECT_FALSE(a->icon().isNull()) << p.name;
+        if (p.hint)
+            EXPECT_EQ(a->toolTip(), p.hint);
+    }
+    EXPECT_EQ(window.findChild<QAction*>("miPreview")->shortcut(), QKeySequence("Ctrl+P"));
+    const TPictured buttons[] = { { "btnFitAll", "", "Fit All (Ctrl+F)" }, { "btnAutoLayout", "", "Auto-Layout Nodes" },
+                                  { "btnToggleGrid", "", "Toggle Grid" }, { "btnToggleMinimap", "", "Toggle Minimap" },
+                                  { "btnSetStart", "Set as Start Node", nullptr }, { "btnToggleLog", "", nullptr } };
+    for (const TPictured& p : buttons) {
+        auto* b = window.findChild<QAbstractButton*>(p.name);
+        ASSERT_NE(b, nullptr) << p.name;
+        EXPECT_EQ(b->text(), p.text);
+        EXPECT_FALSE(b->icon().isNull()) << p.name;
+        if (p.hint)
+            EXPECT_EQ(b->toolTip(), p.hint);
+    }
+    QSet<QRgb> discs;
+    const char* themes[] = { "Amber Terminal (Classic)", "Green Phosphor", "Cyan Digital", "Red Alert", "Vault-Tec White" };
+    for (int tag = 0; tag < ThemeStyleCount; ++tag) {
+        auto* a = window.findChild<QAction*>(QStringLiteral("miTheme%1").arg(tag));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), themes[tag]);
+        discs.insert(a->icon().pixmap(16, 16).toImage().pixel(8, 8));
+    }
+    EXPECT_EQ(discs.size(), ThemeStyleCount);
+    const QString dash(QChar(0x2014));
+    EXPECT_EQ(window.findChild<QLabel*>("lblNodeID")->text(), dash);
+    EXPECT_EQ(window.findChild<QLabel*>("lblNodeType")->text(), dash);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tallowin  ") + dash + QStringLiteral("  New Dialogue"));
+}
