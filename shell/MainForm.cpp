@@ -845,6 +845,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         // The state before a gesture, kept until the gesture reports a change.
         FPendingGestureSnapshot = ProjectSnapshot::Clone(*FProject);
+    } else if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("pnlCanvasToolbar")) {
+        auto* bar = static_cast<QWidget*>(watched);
+        auto* buttons = bar->findChild<QWidget*>(QStringLiteral("pnlCanvasButtons"));
+        auto* counters = bar->findChild<QWidget*>(QStringLiteral("pnlCanvasCounters"));
+        counters->setGeometry(bar->width() - counters->width(), 0, counters->width(), bar->height());
+        counters->setVisible(bar->width() >= buttons->width() + counters->width());
     } else if (event->type() == QEvent::Resize && watched == FLogPanel) {
         // Too short for the memo (collapsed, or dragged down), the log shows
         // its title strip alone instead of laying the memo over it.

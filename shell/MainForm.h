@@ -142,6 +142,9 @@ private:
     // The drawn pictures of the tool bars, the theme entries and the
     // buttons, in the current theme's colours.
     void ApplyCaptionIcons();
+    // Controls placed by pixel grow to their captions in the theme's font;
+    // panels keep room for what they hold.
+    void FitCaptions();
     // The log's collapse button points the way a click moves the log.
     void ShowLogToggleState();
 

@@ -4,6 +4,7 @@
 #include "shell/MainForm.h"
 
 #include "canvas/NodeCanvas.h"
+#include "shell/CaptionFit.h"
 #include "shell/CaptionIcons.h"
 #include "shell/NodeTextBox.h"
 
@@ -477,14 +478,14 @@ QWidget* TMainForm::BuildProjectInfoPage()
         { "Start Node ID:", "edtStartNode", 196, &FStartNodeEdit },
     };
     for (const TField& f : fields) {
-        AddLabel(page, QString::fromUtf8(f.label), QRect(4, f.y, 80, 16));
+        StretchToRight(AddLabel(page, QString::fromUtf8(f.label), QRect(4, f.y, 80, 16)), 8);
         auto* edit = new QLineEdit(page);
         edit->setObjectName(QString::fromUtf8(f.name));
         edit->setGeometry(4, f.y + 16, 240, 22);
         StretchToRight(edit, 8);
         *f.edit = edit;
     }
-    AddLabel(page, QStringLiteral("Description:"), QRect(4, 236, 80, 14), 7);
+    StretchToRight(AddLabel(page, QStringLiteral("Description:"), QRect(4, 236, 80, 14), 7), 8);
     FDescriptionMemo = new QPlainTextEdit(page);
     FDescriptionMemo->setObjectName(QStringLiteral("memoDescription"));
     FDescriptionMemo->setGeometry(4, 250, 240, 60);
@@ -493,6 +494,7 @@ QWidget* TMainForm::BuildProjectInfoPage()
     StretchToRight(FDescriptionMemo, 8);
     FStatisticsLabel = AddLabel(page, QStringLiteral("Nodes: 0  |  Options: 0"), QRect(4, 312, 250, 16), 7);
     FStatisticsLabel->setObjectName(QStringLiteral("lblStats"));
+    StretchToRight(FStatisticsLabel, 4);
     AddButton(page, QStringLiteral("btnApplyProject"), QStringLiteral("Apply Project Info"), QRect(4, 330, 240, 28),
               &TMainForm::ApplyProjectInfo);
     return page;
@@ -561,7 +563,10 @@ QWidget* TMainForm::BuildCanvasToolbar()
     right->setFixedWidth(200);
     FNodesLabel = AddLabel(right, QStringLiteral("Nodes: 0  |  Selected: 0"), QRect(4, 8, 192, 16), 8);
     FNodesLabel->setObjectName(QStringLiteral("lblNodes"));
-    layout->addWidget(right);
+    // Kept at the right edge by hand, outside the layout: a narrow window
+    // hides the counters (the status bar counts the nodes too) rather than
+    // cutting them or the side panels.
+    bar->installEventFilter(this);
     return bar;
 }
 
@@ -599,6 +604,29 @@ void TMainForm::ApplyCaptionIcons()
     ShowLogToggleState();
 }
 
+void TMainForm::FitCaptions()
+{
+    // The add-node buttons: two columns as wide as the widest caption.
+    auto* strip = findChild<QWidget*>(QStringLiteral("pnlAddNode"));
+    const QList<QToolButton*> adds = strip->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    const int width = CaptionFit::WidestOf(QList<QWidget*>(adds.cbegin(), adds.cend()), 96);
+    for (int i = 0; i < adds.size(); ++i)
+        adds[i]->setGeometry(i % 2 == 0 ? 2 : 2 + width + 6, adds[i]->y(), width, adds[i]->height());
+    findChild<QWidget*>(QStringLiteral("pnlLeft"))->setMinimumWidth(qMax(120, 2 * width + 6 + 4));
+    // The property pages place their controls by pixel: a page is never
+    // made smaller than what it holds, so the splitters shrink the canvas
+    // and the log instead.
+    for (QWidget* page : { FRightPages->widget(0), FRightPages->widget(1) }) {
+        QSize needed;
+        for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QVariant margin = child->property(StretchMarginProperty);
+            const int right = margin.isValid() ? child->x() + 40 + margin.toInt() : child->geometry().right() + 5;
+            needed = needed.expandedTo(QSize(right, child->geometry().bottom() + 7));
+        }
+        page->setMinimumSize(needed);
+    }
+}
+
 void TMainForm::ShowLogToggleState()
 {
     auto* toggle = findChild<QPushButton*>(QStringLiteral("btnToggleLog"));
@@ -619,6 +647,7 @@ void TMainForm::ApplyFormTheme()
     // height back to what its buttons need.
     FMainToolbar->setFixedHeight(MainToolbarHeight);
     ApplyCaptionIcons();
+    FitCaptions();
     FCanvas->RebuildBuffer();
     FCanvas->update();
 }

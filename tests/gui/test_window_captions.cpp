@@ -203,12 +203,17 @@ private:
             : w->fontMetrics().height();
         if (needHeight > w->height() + 1)
             Problems.insert(QStringLiteral("clipped height (%1 > %2): ").arg(needHeight).arg(w->height()) + Describe(w, text));
-        // A control that reaches past its parent's edge is cut there.
-        QWidget* parent = w->parentWidget();
-        if (parent && !parent->isWindow() && !InsideScrollArea(w) && !parent->rect().contains(w->geometry()))
-            Problems.insert(QStringLiteral("cut by its parent %1: ").arg(parent->objectName()) + Describe(w, text));
-        if (parent && parent->isWindow() && !parent->rect().contains(w->geometry()))
-            Problems.insert(QStringLiteral("cut by the window: ") + Describe(w, text));
+        // A control that reaches past the edge of a panel holding it (or of
+        // the window) is cut there; scrolled contents excepted.
+        for (QWidget* holder = w->parentWidget(); holder && !InsideScrollArea(w); holder = holder->parentWidget()) {
+            const QRect area(w->mapTo(holder, QPoint()), w->size());
+            if (!holder->rect().contains(area)) {
+                Problems.insert(QStringLiteral("cut by %1: ").arg(holder->objectName().isEmpty() ? QString::fromLatin1(holder->metaObject()->className()) : holder->objectName()) + Describe(w, text));
+                break;
+            }
+            if (holder == FWindow)
+                break;
+        }
     }
 
     // The indicator must stand out from the control's background unticked
