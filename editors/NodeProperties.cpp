@@ -544,6 +544,7 @@ void TNodePropertiesForm::FillPickers()
         for (const TNodePickerEntry& e : FPicker->Entries())
             picker->addItem(e.Text, e.NodeID);
         picker->setCurrentIndex(-1);
+        WidenListToEntries(picker);
     }
 }
 

@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -471,4 +472,28 @@ TEST_F(WindowCaptions, LostSymbolsBecomePicturesAndDashes)
     EXPECT_EQ(window.findChild<QLabel*>("lblNodeID")->text(), dash);
     EXPECT_EQ(window.findChild<QLabel*>("lblNodeType")->text(), dash);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tallowin  ") + dash + QStringLiteral("  New Dialogue"));
+}
+
+// A node picker's drop-down list is as wide as its longest entry, however
+// narrow the box.
+TEST_F(WindowCaptions, NodePickerListsAreAsWideAsTheirLongestEntry)
+{
+    TDialogueNode* wordy = Project.AddNode(ntNPCDialogue);
+    wordy->SetSpeaker(QStringLiteral("The Overseer of Vault Thirteen"));
+    wordy->SetText(QStringLiteral("A very long line of dialogue that no narrow box could ever show whole"));
+    TNodePropertiesForm form(nullptr, Node, &Project);
+    form.show();
+    QApplication::processEvents();
+    for (const char* name : { "cmbNextNode", "cmbTargetNode", "cmbSuccessNode", "cmbFailureNode" }) {
+        auto* picker = form.findChild<QComboBox*>(name);
+        ASSERT_NE(picker, nullptr) << name;
+        int widest = 0;
+        for (int i = 0; i < picker->count(); ++i)
+            widest = qMax(widest, picker->view()->fontMetrics().horizontalAdvance(picker->itemText(i)));
+        ASSERT_GT(widest, picker->width()) << name << ": the case needs an entry wider than the box";
+        picker->showPopup();
+        QApplication::processEvents();
+        EXPECT_GE(picker->view()->viewport()->width(), widest) << name;
+        picker->hidePopup();
+    }
 }
