@@ -89,6 +89,14 @@ void ApplyToCheckBox(QWidget* w)
         w->setStyle(TIndicatorStyle::Shared());
 }
 
+// Every tab caption stays whole: the tab row counts in the page's minimum
+// width instead of scrolling or shortening captions out of sight.
+void ShowWholeTabCaptions(QTabWidget* tabs)
+{
+    tabs->setUsesScrollButtons(false);
+    tabs->setElideMode(Qt::ElideNone);
+}
+
 bool StyleByKind(QWidget* w)
 {
     if (qobject_cast<QStatusBar*>(w)) TThemeManager::ApplyToStatusBar(w);
@@ -105,7 +113,7 @@ bool StyleByKind(QWidget* w)
     else if (qobject_cast<QLabel*>(w)) TThemeManager::ApplyToLabel(w);
     else if (qobject_cast<QPushButton*>(w)) TThemeManager::ApplyToButton(w);
     else if (qobject_cast<QComboBox*>(w)) TThemeManager::ApplyToComboBox(w);
-    else if (qobject_cast<QTabWidget*>(w)) SetBackground(w, Theme().BgDark);
+    else if (auto* tabs = qobject_cast<QTabWidget*>(w)) { SetBackground(w, Theme().BgDark); ShowWholeTabCaptions(tabs); }
     else if (IsTabSheet(w)) { SetBackground(w, Theme().BgDark); ApplyFont(w); }
     else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) ApplyToCheckBox(w);
     else if (IsPanel(w)) TThemeManager::ApplyToPanel(w);

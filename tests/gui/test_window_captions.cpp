@@ -48,6 +48,7 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -141,6 +142,8 @@ public:
     TWindowWalk(QWidget* window, int checks) : FWindow(window), FChecks(checks) {}
 
     std::set<QString> Problems;
+    // Where each further tab page is saved for a look by eye; empty: none.
+    QString ShotPrefix;
 
     void CheckAllPages()
     {
@@ -153,6 +156,8 @@ public:
                 tabs->setCurrentIndex(i);
                 QApplication::processEvents();
                 CheckVisible();
+                if (!ShotPrefix.isEmpty() && i != current)
+                    FWindow->grab().save(ShotPrefix + QStringLiteral("_%1_tab%2.png").arg(tabs->objectName()).arg(i));
             }
             tabs->setCurrentIndex(current);
         }
@@ -170,6 +175,12 @@ private:
             if (!w->isVisibleTo(FWindow) || w->property("tlwCaptionElides").toBool())
                 continue;
             const QString text = CaptionOf(w);
+            if (auto* bar = qobject_cast<QTabBar*>(w); bar && (FChecks & wcFit)) {
+                const QRect last = bar->tabRect(bar->count() - 1);
+                const QRect first = bar->tabRect(0);
+                if (bar->count() > 0 && (first.left() < 0 || last.right() >= bar->width()))
+                    Problems.insert(QStringLiteral("tab captions cut: ") + Describe(w, bar->tabText(bar->count() - 1)));
+            }
             if (auto* tabs = qobject_cast<QTabWidget*>(w); tabs && (FChecks & wcGlyphs))
                 for (int i = 0; i < tabs->count(); ++i)
                     if (HasLostGlyph(tabs->tabText(i)))
@@ -345,7 +356,15 @@ protected:
     std::vector<TWindowCase> Windows()
     {
         return {
-            { "main", [] { auto w = std::make_unique<TMainForm>(std::make_unique<TScriptedShellDialogs>()); w->resize(1280, 800); return std::unique_ptr<QWidget>(std::move(w)); } },
+            { "main", [this] {
+                 // With the sample project open, so the canvas, tree and panels show nodes.
+                 const QString path = Home.filePath(QStringLiteral("tavern.tlw"));
+                 Project.SaveToFile(path);
+                 auto w = std::make_unique<TMainForm>(std::make_unique<TScriptedShellDialogs>());
+                 w->resize(1280, 800);
+                 w->OpenRecent(path);
+                 return std::unique_ptr<QWidget>(std::move(w));
+             } },
             { "preview", [this] { auto w = std::make_unique<TPreviewForm>(nullptr, &Project); w->Start(QString()); return std::unique_ptr<QWidget>(std::move(w)); } },
             { "node_properties", [this] { return std::unique_ptr<QWidget>(std::make_unique<TNodePropertiesForm>(nullptr, Node, &Project)); } },
             { "float_messages", [this] { return std::unique_ptr<QWidget>(std::make_unique<TFloatMessageForm>(nullptr, &Project)); } },
@@ -412,6 +431,9 @@ void WindowCaptions::WalkEveryWindow(int checks)
                 if (checks & wcFit)
                     Save(window.get(), shot);
                 TWindowWalk walk(window.get(), checks);
+                const QString dir = qEnvironmentVariable("TALLOWIN_SCREENSHOT_DIR");
+                if ((checks & wcFit) && !dir.isEmpty())
+                    walk.ShotPrefix = dir + QLatin1Char('/') + shot;
                 walk.CheckAllPages();
                 for (const QString& problem : walk.Problems)
                     ADD_FAILURE() << shot.toStdString() << ": " << problem.toStdString();
