@@ -103,3 +103,37 @@ void TIndicatorStyle::DrawRadioButton(const QStyleOption* option, QPainter* pain
     }
     painter->restore();
 }
+
+void TIndicatorStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                         const QWidget* widget) const
+{
+    if (control == CC_Slider)
+        if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+            DrawSlider(slider, painter, widget);
+            return;
+        }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void TIndicatorStyle::DrawSlider(const QStyleOptionSlider* option, QPainter* painter, const QWidget* widget) const
+{
+    // The platform draws the tick marks; groove and handle are drawn here.
+    QStyleOptionSlider ticks = *option;
+    ticks.subControls = option->subControls & SC_SliderTickmarks;
+    if (ticks.subControls)
+        QProxyStyle::drawComplexControl(CC_Slider, &ticks, painter, widget);
+    const TIndicatorColors c = ColorsFor(option);
+    const QRect groove = subControlRect(CC_Slider, option, SC_SliderGroove, widget);
+    const QRect handle = subControlRect(CC_Slider, option, SC_SliderHandle, widget);
+    const bool horizontal = option->orientation == Qt::Horizontal;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    QRectF track = horizontal ? QRectF(groove.left() + 0.5, groove.center().y() - 2.0, groove.width() - 1, 4)
+                              : QRectF(groove.center().x() - 2.0, groove.top() + 0.5, 4, groove.height() - 1);
+    painter->setPen(QPen(c.Border, 1));
+    painter->setBrush(c.Fill);
+    painter->drawRoundedRect(track, 2, 2);
+    painter->setBrush(c.Border);
+    painter->drawRoundedRect(QRectF(handle).adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
+    painter->restore();
+}

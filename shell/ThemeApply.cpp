@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -80,13 +81,18 @@ bool IsPanel(QWidget* w)
     return qobject_cast<QGroupBox*>(w) || qstrcmp(cls, "QFrame") == 0 || qstrcmp(cls, "QWidget") == 0;
 }
 
-// The platform look draws an unticked box in a shade of the window colour,
-// which the dark backgrounds swallow.
+// The platform look draws an unticked box and a slider's groove in a shade
+// of the window colour, which the dark backgrounds swallow.
+void UseIndicatorStyle(QWidget* w)
+{
+    if (!w->testAttribute(Qt::WA_SetStyle))
+        w->setStyle(TIndicatorStyle::Shared());
+}
+
 void ApplyToCheckBox(QWidget* w)
 {
     ApplyFont(w);
-    if (!w->testAttribute(Qt::WA_SetStyle))
-        w->setStyle(TIndicatorStyle::Shared());
+    UseIndicatorStyle(w);
 }
 
 // Every tab caption stays whole: the tab row counts in the page's minimum
@@ -116,6 +122,7 @@ bool StyleByKind(QWidget* w)
     else if (auto* tabs = qobject_cast<QTabWidget*>(w)) { SetBackground(w, Theme().BgDark); ShowWholeTabCaptions(tabs); }
     else if (IsTabSheet(w)) { SetBackground(w, Theme().BgDark); ApplyFont(w); }
     else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) ApplyToCheckBox(w);
+    else if (qobject_cast<QSlider*>(w)) UseIndicatorStyle(w);
     else if (IsPanel(w)) TThemeManager::ApplyToPanel(w);
     else return false;
     return true;

@@ -1,7 +1,8 @@
 // Every window of the editor, in every theme, at its default and at its
 // minimum size: each caption fits its control, no caption shows a lost
-// glyph ("?" or U+FFFD), and every check box and radio button shows its
-// indicator ticked and unticked, enabled and disabled. With
+// glyph ("?" or U+FFFD), every check box and radio button shows its
+// indicator ticked and unticked, enabled and disabled, and every slider its
+// groove. With
 // TALLOWIN_SCREENSHOT_DIR set, each window is also saved for a look by eye.
 
 #include "ai/gui/AIDialogueForm.h"
@@ -47,7 +48,9 @@
 #include <QSet>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -174,6 +177,8 @@ private:
         for (QWidget* w : FWindow->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(FWindow) || w->property("tlwCaptionElides").toBool())
                 continue;
+            if (auto* slider = qobject_cast<QSlider*>(w); slider && (FChecks & wcIndicators))
+                CheckGroove(slider);
             const QString text = CaptionOf(w);
             if (auto* bar = qobject_cast<QTabBar*>(w); bar && (FChecks & wcFit)) {
                 const QRect last = bar->tabRect(bar->count() - 1);
@@ -266,8 +271,41 @@ private:
         box->setAutoExclusive(exclusive);
     }
 
+    // A slider's groove stands out from its background beside the handle.
+    void CheckGroove(QSlider* slider)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        option.tickPosition = slider->tickPosition();
+        option.tickInterval = slider->tickInterval();
+        option.subControls = QStyle::SC_All;
+        const QRect groove = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        const QImage image = FWindow->grab(QRect(slider->mapTo(FWindow, QPoint()), slider->size())).toImage();
+        const QColor back = BackgroundBeside(slider);
+        int differing = 0;
+        int beside = 0;
+        for (int x = groove.left(); x <= groove.right(); ++x) {
+            if (handle.contains(x, groove.center().y()))
+                continue;
+            ++beside;
+            for (int y = groove.top(); y <= groove.bottom(); ++y)
+                if (Distance(image.pixelColor(x, y), back) >= 48) {
+                    ++differing;
+                    break;
+                }
+        }
+        if (differing < beside / 2)
+            Problems.insert(QStringLiteral("no groove: ") + Describe(slider, slider->objectName()));
+    }
+
     // The colour most pixels of the control show: its background.
-    QColor BackgroundBeside(QAbstractButton* box) const
+    QColor BackgroundBeside(QWidget* box) const
     {
         const QImage image = FWindow->grab(QRect(box->mapTo(FWindow, QPoint()), box->size())).toImage();
         QHash<QRgb, int> counts;
@@ -339,6 +377,8 @@ protected:
         Project.SetStartNodeID(start->ID());
         TDialogueNode* next = Project.AddNode(ntPlayerReply);
         next->SetText(QStringLiteral("A reply."));
+        next->SetX(400);
+        next->SetY(120);
         for (const char* text : { "Tell me about the town.", "Goodbye for now." }) {
             TPlayerOption* o = start->AddOption();
             o->Text = QString::fromLatin1(text);
@@ -360,9 +400,12 @@ protected:
                  // With the sample project open, so the canvas, tree and panels show nodes.
                  const QString path = Home.filePath(QStringLiteral("tavern.tlw"));
                  Project.SaveToFile(path);
+                 // The window starts in the first theme; its menu picks the one under test.
+                 const TThemeStyle style = TThemeManager::CurrentStyle();
                  auto w = std::make_unique<TMainForm>(std::make_unique<TScriptedShellDialogs>());
                  w->resize(1280, 800);
                  w->OpenRecent(path);
+                 w->findChild<QAction*>(QStringLiteral("miTheme%1").arg(int(style)))->trigger();
                  return std::unique_ptr<QWidget>(std::move(w));
              } },
             { "preview", [this] { auto w = std::make_unique<TPreviewForm>(nullptr, &Project); w->Start(QString()); return std::unique_ptr<QWidget>(std::move(w)); } },
@@ -421,6 +464,7 @@ void WindowCaptions::WalkEveryWindow(int checks)
         for (const TWindowCase& c : Windows()) {
             for (bool minimum : { false, true }) {
                 std::unique_ptr<QWidget> window = c.Make();
+                ASSERT_EQ(TThemeManager::CurrentStyle(), TThemeStyle(style)) << c.Name;
                 window->show();
                 QApplication::processEvents();
                 if (minimum) {
@@ -447,7 +491,7 @@ TEST_F(WindowCaptions, EveryCaptionFitsItsControl) { WalkEveryWindow(wcFit); }
 
 TEST_F(WindowCaptions, NoCaptionShowsALostGlyph) { WalkEveryWindow(wcGlyphs); }
 
-TEST_F(WindowCaptions, EveryCheckBoxAndRadioButtonShowsItsIndicator) { WalkEveryWindow(wcIndicators); }
+TEST_F(WindowCaptions, EveryCheckBoxRadioButtonAndSliderShowsItself) { WalkEveryWindow(wcIndicators); }
 
 // The captions whose symbols were lost show drawn pictures (hints kept)
 // and em dashes; each theme entry carries a disc of its own colour.
