@@ -4,67 +4,61 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <initializer_list>
+
 namespace {
 
 QColor ToQColor(TColor c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
 
+// The lines through `points`, closed into a shape when `closed`.
+QPainterPath Path(std::initializer_list<QPointF> points, bool closed = false)
+{
+    QPainterPath path;
+    for (const QPointF& point : points) {
+        if (path.elementCount() == 0)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+    if (closed)
+        path.closeSubpath();
+    return path;
+}
+
 // Draws on a 16 x 16 design grid, scaled to the pixmap.
 void Draw(QPainter& p, TCaptionIcon icon, const QColor& color)
 {
-    QPen pen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
+    const QPen thin(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen bold(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(thin);
     p.setBrush(Qt::NoBrush);
     switch (icon) {
-    case ciPreview: {
-        QPainterPath play;
-        play.moveTo(4, 2.5);
-        play.lineTo(13, 8);
-        play.lineTo(4, 13.5);
-        play.closeSubpath();
+    case ciPreview:
         p.setBrush(color);
-        p.drawPath(play);
+        p.drawPath(Path({ { 4, 2.5 }, { 13, 8 }, { 4, 13.5 } }, true));
         break;
-    }
-    case ciValidate: {
-        p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        QPainterPath tick;
-        tick.moveTo(2.5, 8.5);
-        tick.lineTo(6.5, 12.5);
-        tick.lineTo(13.5, 3.5);
-        p.drawPath(tick);
+    case ciValidate:
+        p.setPen(bold);
+        p.drawPath(Path({ { 2.5, 8.5 }, { 6.5, 12.5 }, { 13.5, 3.5 } }));
         break;
-    }
-    case ciExport: {
-        QPainterPath tray;
-        tray.moveTo(2, 9);
-        tray.lineTo(2, 14);
-        tray.lineTo(14, 14);
-        tray.lineTo(14, 9);
-        p.drawPath(tray);
+    case ciExport:
+        p.drawPath(Path({ { 2, 9 }, { 2, 14 }, { 14, 14 }, { 14, 9 } }));
         p.drawLine(QPointF(8, 11), QPointF(8, 2));
-        QPainterPath head;
-        head.moveTo(4.5, 5.5);
-        head.lineTo(8, 2);
-        head.lineTo(11.5, 5.5);
-        p.drawPath(head);
+        p.drawPath(Path({ { 4.5, 5.5 }, { 8, 2 }, { 11.5, 5.5 } }));
         break;
-    }
-    case ciFitAll: {
-        const QPointF corners[4][3] = { { { 2, 6 }, { 2, 2 }, { 6, 2 } },   { { 10, 2 }, { 14, 2 }, { 14, 6 } },
-                                        { { 14, 10 }, { 14, 14 }, { 10, 14 } }, { { 6, 14 }, { 2, 14 }, { 2, 10 } } };
-        for (const auto& c : corners)
-            p.drawPolyline(c, 3);
+    case ciFitAll:
+        p.drawPath(Path({ { 2, 6 }, { 2, 2 }, { 6, 2 } }));
+        p.drawPath(Path({ { 10, 2 }, { 14, 2 }, { 14, 6 } }));
+        p.drawPath(Path({ { 14, 10 }, { 14, 14 }, { 10, 14 } }));
+        p.drawPath(Path({ { 6, 14 }, { 2, 14 }, { 2, 10 } }));
         p.drawRect(QRectF(5.5, 5.5, 5, 5));
         break;
-    }
     case ciAutoLayout:
         p.drawRect(QRectF(5.5, 1.5, 5, 4));
         p.drawRect(QRectF(1.5, 10.5, 5, 4));
         p.drawRect(QRectF(9.5, 10.5, 5, 4));
         p.drawLine(QPointF(8, 5.5), QPointF(8, 8));
-        p.drawLine(QPointF(4, 8), QPointF(12, 8));
-        p.drawLine(QPointF(4, 8), QPointF(4, 10.5));
-        p.drawLine(QPointF(12, 8), QPointF(12, 10.5));
+        p.drawPath(Path({ { 4, 10.5 }, { 4, 8 }, { 12, 8 }, { 12, 10.5 } }));
         break;
     case ciGrid:
         p.setPen(QPen(color, 1.2));
@@ -81,28 +75,17 @@ void Draw(QPainter& p, TCaptionIcon icon, const QColor& color)
         break;
     case ciStartNode:
         p.drawLine(QPointF(3.5, 1.5), QPointF(3.5, 14.5));
-        {
-            QPainterPath flag;
-            flag.moveTo(3.5, 2);
-            flag.lineTo(13.5, 5);
-            flag.lineTo(3.5, 8.5);
-            flag.closeSubpath();
-            p.setBrush(color);
-            p.drawPath(flag);
-        }
+        p.setBrush(color);
+        p.drawPath(Path({ { 3.5, 2 }, { 13.5, 5 }, { 3.5, 8.5 } }, true));
         break;
     case ciCollapse:
-    case ciExpand: {
-        p.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const qreal tipY = icon == ciCollapse ? 11 : 5;
-        const qreal armY = icon == ciCollapse ? 5 : 11;
-        QPainterPath chevron;
-        chevron.moveTo(3, armY);
-        chevron.lineTo(8, tipY);
-        chevron.lineTo(13, armY);
-        p.drawPath(chevron);
+        p.setPen(bold);
+        p.drawPath(Path({ { 3, 5 }, { 8, 11 }, { 13, 5 } }));
         break;
-    }
+    case ciExpand:
+        p.setPen(bold);
+        p.drawPath(Path({ { 3, 11 }, { 8, 5 }, { 13, 11 } }));
+        break;
     }
 }
 

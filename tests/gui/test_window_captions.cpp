@@ -26,6 +26,7 @@
 #include "shell/SettingsForm.h"
 #include "shell/SplashForm.h"
 #include "shell/ThemeManager.h"
+#include "tests/gui/test_main_support.h"
 #include "tests/support/ScriptedShellDialogs.h"
 
 #include <gtest/gtest.h>
@@ -365,9 +366,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Home.isValid());
-        AppPaths::SetBaseDirOverride(Home.path());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Home.filePath(QStringLiteral("user")));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Home.filePath(QStringLiteral("user")));
+        MainTest::UseTemporaryHome(Home);
         InstallQtTileTextPainter();
         Settings = std::make_unique<TAppSettings>(Home.filePath(QStringLiteral("tlw_settings.json")));
         Project.SetName(QStringLiteral("Tavern"));
