@@ -537,6 +537,18 @@ TEST_F(WindowCaptions, LostSymbolsBecomePicturesAndDashes)
     EXPECT_EQ(window.findChild<QLabel*>("lblNodeID")->text(), dash);
     EXPECT_EQ(window.findChild<QLabel*>("lblNodeType")->text(), dash);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tallowin  ") + dash + QStringLiteral("  New Dialogue"));
+
+    const QString dir = qEnvironmentVariable("TALLOWIN_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    auto* themeMenu = window.findChild<QMenu*>("miTerminalTheme");
+    themeMenu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    themeMenu->grab().save(dir + QStringLiteral("/theme_menu.png"));
+    themeMenu->hide();
+    window.findChild<QPushButton*>("btnToggleLog")->click();
+    QApplication::processEvents();
+    window.grab().save(dir + QStringLiteral("/main_log_collapsed.png"));
 }
 
 // A node picker's drop-down list is as wide as its longest entry, however
