@@ -199,6 +199,10 @@ TEST(FMFImporter, ReactionAndGenderDecideHidden)
         {"REACTION=0", false},
         {"REACTION= -3", true},
         {"REACTION=-1", true},
+        {"REACTION=-0", false},   // minus zero is no negative number
+        {"REACTION=-00 ", false},
+        {"REACTION=-", false},
+        {"REACTION=-99999999999999999999", true},
         {"REACTION=REACTION_NEUTRAL", false},
         {"REACTION=REACTION_GOOD", false},
         {"REACTION=REACTION_BAD", true},   // the writer's mark for a hidden option
