@@ -906,7 +906,15 @@ void TMainForm::ValidationAnalysis()
 {
     if (!FProject)
         return;
-    TValidationForm::Execute(this, FProject.get());
+    // Auto-Fix is an edit like any other: it can be taken back, and the
+    // window shows its effect once the tools close.
+    bool fixed = false;
+    TValidationForm::Execute(this, FProject.get(), [this, &fixed] {
+        RecordUndoPoint();
+        fixed = true;
+    });
+    if (fixed)
+        RefreshAfterEdit();
 }
 
 void TMainForm::ScriptEditor()

@@ -5,6 +5,9 @@
 #include "canvas/NodeCanvas.h"
 #include "shell/ThemeManager.h"
 
+#include "editors/ValidationTools.h"
+#include "tests/gui/test_ai_window_support.h"
+
 #include "test_canvas_support.h"
 #include "test_main_support.h"
 
@@ -255,6 +258,29 @@ TEST_F(MainWindow, UndoRedoOfDeleteRestoresTheExactProject)
     Trigger("miRedo");
     EXPECT_EQ(LogTexts().last(), "  Redo: (state restored)");
     EXPECT_EQ(Window->Project()->NodeCount(), 0);
+}
+
+TEST_F(MainWindow, ValidationAutoFixCanBeTakenBack)
+{
+    WriteSampleProject(Path("a.tlw"));
+    OpenFile(Path("a.tlw"));
+    Window->Project()->NodeAt(0)->PlayerOptions()[1]->TargetNodeID = QStringLiteral("Deleted");
+    const QString broken = DocumentText(*Window->Project());
+    const int pointsBefore = Window->History().UndoCount();
+    QStringList messages;
+    AIWindowTest::AnswerWhenOpen<TValidationForm>([&](TValidationForm* form) {
+        form->SetMessageSink([&](QWidget*, const QString& text) { messages << text; });
+        form->AutoFixButton()->click();
+        form->reject();
+    });
+    Trigger("miValidation");
+    ASSERT_EQ(messages, QStringList { "Auto-fixed 1 broken link(s)." });
+    EXPECT_TRUE(Window->Project()->NodeAt(0)->PlayerOptions()[1]->TargetNodeID.isEmpty());
+    EXPECT_TRUE(Window->windowTitle().contains(" *"));
+    EXPECT_EQ(Window->History().UndoCount(), pointsBefore + 1);
+
+    Trigger("miUndo");
+    EXPECT_EQ(DocumentText(*Window->Project()), broken);
 }
 
 TEST_F(MainWindow, ConnectionsAreWrittenLoggedAndUndone)
