@@ -248,8 +248,11 @@ void TFMFImporter::ReadTopLevel()
             ++FPos;
         } else if (StartsWithKeyword(line, QLatin1String("location"))) {
             QString value;
-            if (ReadQuoted(line, 0, value))
+            if (ReadQuoted(line, 0, value)) {
+                // Files written from projects whose name held code.
                 FProject->SetNPCScript(value);
+                FProject->MoveCodeOutOfScriptName();
+            }
             ++FPos;
         } else if (StartsWithKeyword(line, QLatin1String("description"))) {
             QString value;

@@ -919,11 +919,13 @@ void TMainForm::ValidationAnalysis()
 
 void TMainForm::ScriptEditor()
 {
-    QString code = MainFormText::ScriptEditorText(FProject ? FProject->NPCScript() : QString());
-    if (!TScriptEditorForm::Execute(this, code) || !FProject)
+    // The editor works on the script's code; the script name stays a name,
+    // which the exports use for file names.
+    QString text = MainFormText::ScriptEditorText(FProject ? FProject->NPCScriptCode() : QString());
+    if (!TScriptEditorForm::Execute(this, text) || !FProject)
         return;
     RecordUndoPoint();
-    FProject->SetNPCScript(code);
+    FProject->SetNPCScriptCode(MainFormText::ScriptCodeFromEditor(text));
     MarkModified();
     AddLog(QStringLiteral("NPC script updated."));
 }

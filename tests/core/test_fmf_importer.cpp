@@ -417,3 +417,12 @@ TEST(FMFImporter, UnreadableFileRaises)
     EXPECT_FALSE(project);
     EXPECT_THROW(importer.ImportFromFile(dir.path(), project), EDialogueError);
 }
+
+TEST(FMFImporter, LocationHoldingCodeReadsAsScriptCode)
+{
+    // Written from a project whose script name held the script editor's text.
+    auto project = Import(QStringLiteral("LOCATION \"// Global script editor\\n\\nx := 1;\""));
+    EXPECT_TRUE(project->NPCScript().isEmpty());
+    EXPECT_EQ(project->NPCScriptCode(), QStringLiteral("// Global script editor\n\nx := 1;"));
+    EXPECT_EQ(Import(QStringLiteral("LOCATION \"gcguard\""))->NPCScript(), QStringLiteral("gcguard"));
+}

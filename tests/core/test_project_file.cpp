@@ -409,6 +409,47 @@ TEST_F(ProjectFileTest, GameScriptFieldsOfTheWrongKindReadAsDefaults)
     EXPECT_EQ(p.NodeAt(0)->PlayerOptions()[0]->Reaction, rcBad);
 }
 
+TEST_F(ProjectFileTest, NPCScriptCodeIsAnOptionalKeyBesideTheName)
+{
+    TDialogueProject p;
+    p.SetNPCScript("brana");
+    EXPECT_FALSE(SaveAndRead(p).contains("npcScriptCode"));
+    p.SetNPCScriptCode("procedure start;\r\nbegin\r\nend;");
+    EXPECT_TRUE(SaveAndRead(p).contains(
+        "  \"npcScript\": \"brana\",\r\n  \"npcScriptCode\": \"procedure start;\\r\\nbegin\\r\\nend;\",\r\n"));
+    TDialogueProject q;
+    ASSERT_TRUE(q.LoadFromFile(PathOf("p.tlw")));
+    EXPECT_EQ(q.NPCScript(), "brana");
+    EXPECT_EQ(q.NPCScriptCode(), p.NPCScriptCode());
+}
+
+TEST_F(ProjectFileTest, ScriptNameHoldingCodeLoadsAsCode)
+{
+    // Earlier versions stored the script editor's text in the name; a name
+    // never holds a line break, so such text is code.
+    struct Case { const char* Name; const char* Code; const char* ExpectedName; const char* ExpectedCode; };
+    const Case cases[] = {
+        { "brana", nullptr, "brana", "" },
+        { "one line", "x := 1;", "one line", "x := 1;" },
+        { "// Global script editor\r\n\r\nx := 1;", nullptr, "", "// Global script editor\r\n\r\nx := 1;" },
+        { "a\nb", "", "", "a\nb" },
+        { "a\rb", nullptr, "", "a\rb" },
+        // Both hold code: nothing is dropped.
+        { "old\r\ncode", "new code", "", "old\r\ncode\r\nnew code" },
+    };
+    for (const Case& c : cases) {
+        QJsonObject json = MinimalProject();
+        json["npcScript"] = c.Name;
+        if (c.Code)
+            json["npcScriptCode"] = c.Code;
+        WriteFile(PathOf("old.tlw"), QJsonDocument(json).toJson());
+        TDialogueProject p;
+        ASSERT_TRUE(p.LoadFromFile(PathOf("old.tlw"))) << c.Name;
+        EXPECT_EQ(p.NPCScript(), QString::fromLatin1(c.ExpectedName)) << c.Name;
+        EXPECT_EQ(p.NPCScriptCode(), QString::fromLatin1(c.ExpectedCode)) << c.Name;
+    }
+}
+
 TEST_F(ProjectFileTest, DatesReadAsTheLocalTimeTheyState)
 {
     struct Case { const char* text; const char* expected; };
