@@ -758,6 +758,8 @@ void TNodePropertiesForm::ShowCondition(int row)
     EnableDetails(pnlConditionDetails, c != nullptr, lblCondSummary);
     if (!c) {
         DisplayCondition(TCondition());
+        for (QComboBox* list : { cmbCondType, cmbCondOperator, cmbCondBoolOp })
+            list->setCurrentIndex(-1);   // no value rather than a default that looks like one
         return;
     }
     const auto kept = FKeptConditions.find(FShownCondition);
@@ -782,6 +784,7 @@ void TNodePropertiesForm::ShowScript(int row)
     EnableDetails(pnlScriptDetails, script != nullptr);
     if (!script) {
         DisplayScript(TScriptDetails());
+        cmbScriptEvent->setCurrentIndex(-1);
         return;
     }
     const auto kept = FKeptScripts.find(script);
