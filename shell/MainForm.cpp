@@ -938,16 +938,26 @@ void TMainForm::ValidationAnalysis()
 {
     if (!FProject)
         return;
-    TValidationForm::Execute(this, FProject.get());
+    // Auto-Fix is an edit like any other: it can be taken back, and the
+    // window shows its effect once the tools close.
+    bool fixed = false;
+    TValidationForm::Execute(this, FProject.get(), [this, &fixed] {
+        RecordUndoPoint();
+        fixed = true;
+    });
+    if (fixed)
+        RefreshAfterEdit();
 }
 
 void TMainForm::ScriptEditor()
 {
-    QString code = MainFormText::ScriptEditorText(FProject ? FProject->NPCScript() : QString());
-    if (!TScriptEditorForm::Execute(this, code) || !FProject)
+    // The editor works on the script's code; the script name stays a name,
+    // which the exports use for file names.
+    QString text = MainFormText::ScriptEditorText(FProject ? FProject->NPCScriptCode() : QString());
+    if (!TScriptEditorForm::Execute(this, text) || !FProject)
         return;
     RecordUndoPoint();
-    FProject->SetNPCScript(code);
+    FProject->SetNPCScriptCode(MainFormText::ScriptCodeFromEditor(text));
     MarkModified();
     AddLog(QStringLiteral("NPC script updated."));
 }

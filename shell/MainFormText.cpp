@@ -100,9 +100,19 @@ QString AutoSavePath(const TDialogueProject& project, const QString& executableP
     return ExportFiles::ChangeFileExt(executablePath, QStringLiteral("_autosave.tlw"));
 }
 
-QString ScriptEditorText(const QString& npcScript)
+namespace {
+const QString ScriptEditorHeader =
+    QStringLiteral("// Global script editor\r\n// Use this to write shared NPC scripts\r\n\r\n");
+}
+
+QString ScriptEditorText(const QString& code)
 {
-    return QStringLiteral("// Global script editor\r\n// Use this to write shared NPC scripts\r\n\r\n") + npcScript;
+    return code.isEmpty() ? ScriptEditorHeader : code;
+}
+
+QString ScriptCodeFromEditor(const QString& text)
+{
+    return text == ScriptEditorHeader ? QString() : text;
 }
 
 QString AboutText()

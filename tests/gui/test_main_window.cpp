@@ -5,6 +5,10 @@
 #include "canvas/NodeCanvas.h"
 #include "shell/ThemeManager.h"
 
+#include "editors/ScriptEditor.h"
+#include "editors/ValidationTools.h"
+#include "tests/gui/test_ai_window_support.h"
+
 #include "test_canvas_support.h"
 #include "test_main_support.h"
 
@@ -256,6 +260,67 @@ TEST_F(MainWindow, UndoRedoOfDeleteRestoresTheExactProject)
     Trigger("miRedo");
     EXPECT_EQ(LogTexts().last(), "  Redo: (state restored)");
     EXPECT_EQ(Window->Project()->NodeCount(), 0);
+}
+
+TEST_F(MainWindow, ValidationAutoFixCanBeTakenBack)
+{
+    WriteSampleProject(Path("a.tlw"));
+    OpenFile(Path("a.tlw"));
+    Window->Project()->NodeAt(0)->PlayerOptions()[1]->TargetNodeID = QStringLiteral("Deleted");
+    const QString broken = DocumentText(*Window->Project());
+    const int pointsBefore = Window->History().UndoCount();
+    QStringList messages;
+    AIWindowTest::AnswerWhenOpen<TValidationForm>([&](TValidationForm* form) {
+        form->SetMessageSink([&](QWidget*, const QString& text) { messages << text; });
+        form->AutoFixButton()->click();
+        form->reject();
+    });
+    Trigger("miValidation");
+    ASSERT_EQ(messages, QStringList { "Auto-fixed 1 broken link(s)." });
+    EXPECT_TRUE(Window->Project()->NodeAt(0)->PlayerOptions()[1]->TargetNodeID.isEmpty());
+    EXPECT_TRUE(Window->windowTitle().contains(" *"));
+    EXPECT_EQ(Window->History().UndoCount(), pointsBefore + 1);
+
+    Trigger("miUndo");
+    EXPECT_EQ(DocumentText(*Window->Project()), broken);
+}
+
+TEST_F(MainWindow, ScriptEditorEditsTheCodeAndTheNameStaysAName)
+{
+    WriteSampleProject(Path("a.tlw"));
+    OpenFile(Path("a.tlw"));
+    const QString header = QStringLiteral("// Global script editor\r\n// Use this to write shared NPC scripts\r\n\r\n");
+    const QString code = header + QStringLiteral("procedure talk;\r\nbegin\r\nend;");
+    QString shown;
+    const auto runEditor = [&](const QString& typed) {
+        AIWindowTest::AnswerWhenOpen<TScriptEditorForm>([&, typed](TScriptEditorForm* form) {
+            shown = form->Code();
+            if (!typed.isNull())
+                form->SetCode(typed);
+            form->OkButton()->click();
+        });
+        Trigger("miScriptEditor");
+    };
+
+    runEditor(code);
+    EXPECT_EQ(shown, header);   // an empty script starts from the header
+    EXPECT_EQ(Window->Project()->NPCScript(), "Brana_Dialogue");
+    EXPECT_EQ(Window->Project()->NPCScriptCode(), code);
+    EXPECT_EQ(LogTexts().last(), "  NPC script updated.");
+    EXPECT_EQ(Window->findChild<QLineEdit*>("edtNPCScript")->text(), "Brana_Dialogue");
+
+    runEditor(QString());   // opened again and confirmed: no second header
+    EXPECT_EQ(shown, code);
+    EXPECT_EQ(Window->Project()->NPCScriptCode(), code);
+
+    Trigger("miExportSSL");   // the save dialog is answered with Cancel
+    EXPECT_EQ(Dialogs->ProposedNames.last(), "brana_dialogue");
+
+    Trigger("miUndo");
+    Trigger("miUndo");
+    EXPECT_TRUE(Window->Project()->NPCScriptCode().isEmpty());
+    runEditor(QString());   // the untouched header alone is no script
+    EXPECT_TRUE(Window->Project()->NPCScriptCode().isEmpty());
 }
 
 TEST_F(MainWindow, ConnectionsAreWrittenLoggedAndUndone)

@@ -110,13 +110,16 @@ TEST(MainFormTextTest, AutoSavePathBesideFileOrExecutable)
     }
 }
 
-TEST(MainFormTextTest, ScriptEditorHeaderIsAddedEachTime)
+TEST(MainFormTextTest, ScriptEditorHeaderStartsAnEmptyScriptOnly)
 {
     const QString header =
         QStringLiteral("// Global script editor\r\n// Use this to write shared NPC scripts\r\n\r\n");
-    const QString once = MainFormText::ScriptEditorText(QStringLiteral("x = 1;"));
-    EXPECT_EQ(once, header + "x = 1;");
-    EXPECT_EQ(MainFormText::ScriptEditorText(once), header + header + "x = 1;");
+    EXPECT_EQ(MainFormText::ScriptEditorText(QString()), header);
+    EXPECT_EQ(MainFormText::ScriptEditorText(header + "x = 1;"), header + "x = 1;");
+    EXPECT_EQ(MainFormText::ScriptEditorText("x = 1;"), "x = 1;");
+    EXPECT_EQ(MainFormText::ScriptCodeFromEditor(header), QString());
+    EXPECT_EQ(MainFormText::ScriptCodeFromEditor(header + "x = 1;"), header + "x = 1;");
+    EXPECT_EQ(MainFormText::ScriptCodeFromEditor("x = 1;"), "x = 1;");
 }
 
 TEST(MainFormTextTest, AboutTextLines)
