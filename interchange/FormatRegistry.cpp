@@ -6,6 +6,7 @@
 #include "export/LocalizationFormat.h"
 #include "export/ModPackageFormat.h"
 #include "export/PackageFormat.h"
+#include "export/VoiceScriptFormat.h"
 #include "interchange/FMFFormat.h"
 #include "interchange/GameDialogueFormat.h"
 #include "interchange/MSGFormat.h"
@@ -27,6 +28,7 @@ TFormatRegistry::TFormatRegistry()
     FFormats.push_back(std::make_unique<TModPackageFormat>());
     FFormats.push_back(std::make_unique<TGameDialogueFormat>());
     FFormats.push_back(std::make_unique<TFMFFormat>());
+    FFormats.push_back(std::make_unique<TVoiceScriptFormat>());
 }
 
 const TFormatRegistry& TFormatRegistry::Instance()

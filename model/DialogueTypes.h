@@ -303,6 +303,10 @@ public:
     const QStringList& Tags() const { return FTags; }
     QStringList& Locales() { return FLocales; }
     const QStringList& Locales() const { return FLocales; }
+    // Words the writer told the spelling check to accept in this project
+    // (names, the games' vocabulary); saved only when there are any.
+    QStringList& ProjectDictionary() { return FProjectDictionary; }
+    const QStringList& ProjectDictionary() const { return FProjectDictionary; }
     // Empty unless the project was imported from a game script.
     TGameScriptFrame& GameScript() { return FGameScript; }
     const TGameScriptFrame& GameScript() const { return FGameScript; }
@@ -350,6 +354,7 @@ private:
     QMap<QString, QString> FGlobalVars;
     QStringList FTags;
     QStringList FLocales;
+    QStringList FProjectDictionary;
     TGameScriptFrame FGameScript;
     TDateTime FCreatedDate = 0;
     TDateTime FModifiedDate = 0;
