@@ -107,6 +107,17 @@ void TCanvasCommands::SelectNode(const QString& nodeID)
     E.Repaint();
 }
 
+void TCanvasCommands::CenterOnNode(const QString& nodeID)
+{
+    const TDialogueNode* node = S.Project ? S.Project->FindNode(nodeID) : nullptr;
+    if (!node)
+        return;
+    const double middleX = double(node->X()) + node->Width() / 2.0;
+    const double middleY = double(node->Y()) + node->Height() / 2.0;
+    S.View.SetOffset(DivTrunc(S.Width, 2) - S.View.Scale(middleX), DivTrunc(S.Height, 2) - S.View.Scale(middleY));
+    SelectNode(nodeID);
+}
+
 void TCanvasCommands::DeleteRightClickNode()
 {
     if (!S.Owns(S.RightClickNode))

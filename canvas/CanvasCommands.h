@@ -16,6 +16,9 @@ public:
     void DeleteSelected();
     void SelectAll();
     void SelectNode(const QString& nodeID);
+    // Moves the view, zoom kept, so the node sits in the middle, and makes
+    // it the only selected node.
+    void CenterOnNode(const QString& nodeID);
 
     // The node items of the context menu act on the node last right-clicked.
     void DeleteRightClickNode();

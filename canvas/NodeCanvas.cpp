@@ -143,6 +143,7 @@ void TNodeCanvas::AddNode(TNodeType nodeType, int x, int y) { FCommands.AddNode(
 void TNodeCanvas::DeleteSelected() { FCommands.DeleteSelected(); }
 void TNodeCanvas::SelectAll() { FCommands.SelectAll(); }
 void TNodeCanvas::SelectNode(const QString& nodeID) { FCommands.SelectNode(nodeID); }
+void TNodeCanvas::CenterOnNode(const QString& nodeID) { SyncSize(); FCommands.CenterOnNode(nodeID); }
 
 QVector<TDialogueNode*> TNodeCanvas::SelectedNodes()
 {

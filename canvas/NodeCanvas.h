@@ -66,6 +66,7 @@ public:
     void DeleteSelected();
     void SelectAll();
     void SelectNode(const QString& nodeID);
+    void CenterOnNode(const QString& nodeID);
 
     bool ShowGrid() const { return FState.ShowGrid; }
     void SetShowGrid(bool value) { FState.ShowGrid = value; }

@@ -110,6 +110,8 @@ TMainForm::TMainForm(std::unique_ptr<IShellDialogs> dialogs, QWidget* parent)
     AddLog(QStringLiteral("Right-click on the canvas to add nodes."));
     AddLog(QStringLiteral("Double-click a node to open properties."));
     UpdateUndoActions();
+    FStarted = true;
+    UpdateSpelling();
 }
 
 TMainForm::~TMainForm()
@@ -203,6 +205,7 @@ void TMainForm::ReplaceProject(std::unique_ptr<TDialogueProject> project, bool k
         FHistory.Clear();
     UpdateUndoActions();
     RefreshAll();
+    UpdateSpelling();
 }
 
 void TMainForm::NewProject()
@@ -577,6 +580,7 @@ void TMainForm::RestoreFromHistory(bool undo)
         FSelectedNodeID.clear();
     RefreshAfterEdit();
     UpdateUndoActions();
+    UpdateSpelling();
 }
 
 void TMainForm::Undo()

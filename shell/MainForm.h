@@ -41,6 +41,9 @@ class TDialogueFormat;
 struct TReadOptions;
 struct TExportResult;
 class TNodeCanvas;
+class TFindReplaceForm;
+class TSpellingForm;
+struct TProjectEditHooks;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -105,6 +108,17 @@ public:
     void AIDialogueGenerator();
     void AIDialogueTree();
     void AISpriteGenerator();
+
+    // Writer's tools.
+    void FindAndReplace();
+    void GoToNode();
+    void Spelling();
+    void Statistics();
+    void ExportVoiceScript();
+    // Centres the canvas on the node and selects it there and in the tree.
+    void ShowNode(const QString& nodeID);
+    TFindReplaceForm* FindReplaceWindow() const { return FFindForm; }
+    TSpellingForm* SpellingWindow() const { return FSpellingForm; }
 
     void AddLog(const QString& text, TLogLevel level = llInfo);
 
@@ -197,6 +211,12 @@ private:
     bool RequireProject() const { return FProject != nullptr; }
     bool RequireOpenProject();
     void AfterAIChange();
+    // What the writer's tool windows call back into; their undo points are
+    // recorded here and nowhere else.
+    TProjectEditHooks WriterToolHooks();
+    // Spelling follows the open project's locale and dictionary.
+    void UpdateSpelling();
+    void SelectTreeItem(const QString& nodeID);
 
     std::unique_ptr<IShellDialogs> FDialogs;
     std::unique_ptr<TDialogueProject> FProject;
@@ -211,6 +231,9 @@ private:
     int FTreeNodeCount = 0;
 
     QTimer* FAutoSaveTimer = nullptr;
+    TFindReplaceForm* FFindForm = nullptr;
+    TSpellingForm* FSpellingForm = nullptr;
+    bool FStarted = false;   // start-up finished; spelling changes are logged from then on
     TNodeCanvas* FCanvas = nullptr;
 
     QMenu* FFileMenu = nullptr;
