@@ -233,7 +233,8 @@ private:
     QTimer* FAutoSaveTimer = nullptr;
     TFindReplaceForm* FFindForm = nullptr;
     TSpellingForm* FSpellingForm = nullptr;
-    bool FStarted = false;   // start-up finished; spelling changes are logged from then on
+    bool FStarted = false;          // start-up finished: spelling is set up from then on
+    bool FSpellingReported = false; // after the first set-up, every change of spelling is logged
     TNodeCanvas* FCanvas = nullptr;
 
     QMenu* FFileMenu = nullptr;

@@ -33,12 +33,15 @@ TProjectEditHooks TMainForm::WriterToolHooks()
 
 void TMainForm::UpdateSpelling()
 {
+    if (!FStarted)
+        return;
     TSpellingSession& session = TSpellingSession::Instance();
     session.SetHooks(WriterToolHooks());
     const QString line = session.UseProject(FProject.get());
     // Spelling that works is not news at start-up; spelling that is off is.
-    if (!line.isEmpty() && (FStarted || !session.IsOn()))
+    if (!line.isEmpty() && (FSpellingReported || !session.IsOn()))
         AddLog(line);
+    FSpellingReported = true;
 }
 
 void TMainForm::SelectTreeItem(const QString& nodeID)
