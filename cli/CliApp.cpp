@@ -129,6 +129,7 @@ void TCliApp::ExportHelp()
          << TFormatRegistry::Instance().WriteKeys().join(QStringLiteral(", ")) << ".\n"
          << "'game' writes NAME.ssl and NAME.msg into the folder PATH and saves the message\n"
          << "numbers it gives new lines back into PROJECT.tlw (the only export that changes it).\n"
+         << "'voice' writes the voice script: every spoken line as CSV for recording.\n"
          << "Prints each file written; warnings and errors go to standard error.\n";
 }
 
