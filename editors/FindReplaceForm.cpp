@@ -28,11 +28,10 @@ const char* const KindCaptions[TextFieldKindCount] = {
 }
 
 TFindReplaceForm::TFindReplaceForm(QWidget* owner, TProjectEditHooks hooks)
-    : QDialog(owner), FHooks(std::move(hooks))
+    : TToolWindow(owner), FHooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("frmFindReplace"));
     setWindowTitle(QStringLiteral("Find and Replace"));
-    setModal(false);
     BuildControls();
     resize(720, 520);
     setMinimumSize(520, 380);
@@ -149,17 +148,9 @@ void TFindReplaceForm::ApplyTheme()
     ShowStatus(lblStatus->text(), FStatusIsError);
 }
 
-void TFindReplaceForm::showEvent(QShowEvent* event)
-{
-    ApplyTheme();
-    QDialog::showEvent(event);
-}
 
-void TFindReplaceForm::Present()
+void TFindReplaceForm::Presented()
 {
-    show();
-    raise();
-    activateWindow();
     edtFind->setFocus();
     edtFind->selectAll();
 }

@@ -5,9 +5,9 @@
 // through them selects the node, and Replace All is one undo step.
 
 #include "editors/ProjectEditHooks.h"
+#include "editors/ToolWindow.h"
 #include "model/ProjectSearch.h"
 
-#include <QDialog>
 
 #include <memory>
 
@@ -19,7 +19,7 @@ class QTimer;
 class QTreeView;
 class TSearchResultModel;
 
-class TFindReplaceForm : public QDialog {
+class TFindReplaceForm : public TToolWindow {
     Q_OBJECT
 public:
     // Results listed at most; the count tells how many there are in all.
@@ -27,9 +27,6 @@ public:
     static constexpr int TypingPauseMs = 150;
 
     TFindReplaceForm(QWidget* owner, TProjectEditHooks hooks);
-
-    // Puts the focus in the find box with its text selected.
-    void Present();
 
     TSearchQuery Query() const;
     void RunSearch();
@@ -48,11 +45,11 @@ public:
     QTimer* TypingTimer() const { return FTypingTimer; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void ApplyTheme() override;
+    void Presented() override;
 
 private:
     void BuildControls();
-    void ApplyTheme();
     void ShowStatus(const QString& text, bool error);
     void ResultChosen(const QModelIndex& index);
     void SelectRow(int row);

@@ -54,11 +54,10 @@ QVariant TSpellingProblemModel::headerData(int section, Qt::Orientation orientat
     return section >= 0 && section < scColumnCount ? QString::fromLatin1(captions[section]) : QVariant();
 }
 
-TSpellingForm::TSpellingForm(QWidget* owner) : QDialog(owner)
+TSpellingForm::TSpellingForm(QWidget* owner) : TToolWindow(owner)
 {
     setObjectName(QStringLiteral("frmSpelling"));
     setWindowTitle(QStringLiteral("Spelling"));
-    setModal(false);
     auto* layout = new QVBoxLayout(this);
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
@@ -110,17 +109,9 @@ void TSpellingForm::ApplyTheme()
     ModalFormStyle::SetTextColor(lblCount, TThemeManager::Current().TextSecondary);
 }
 
-void TSpellingForm::showEvent(QShowEvent* event)
-{
-    ApplyTheme();
-    QDialog::showEvent(event);
-}
 
-void TSpellingForm::Present()
+void TSpellingForm::Presented()
 {
-    show();
-    raise();
-    activateWindow();
     Recheck();
     tvProblems->setFocus();
 }

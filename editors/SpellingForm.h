@@ -4,10 +4,10 @@
 // Enter selects the node; a word can go into the project dictionary from
 // here. The window stays open beside the main window.
 
+#include "editors/ToolWindow.h"
 #include "model/ProjectSpelling.h"
 
 #include <QAbstractTableModel>
-#include <QDialog>
 
 class QLabel;
 class QPushButton;
@@ -33,12 +33,11 @@ private:
     QVector<TSpellingProblem> FProblems;
 };
 
-class TSpellingForm : public QDialog {
+class TSpellingForm : public TToolWindow {
     Q_OBJECT
 public:
     explicit TSpellingForm(QWidget* owner);
 
-    void Present();
     void Recheck();
     void AddCurrentWord();
     void ProblemActivated(const QModelIndex& index);
@@ -48,10 +47,10 @@ public:
     TSpellingProblemModel* Problems() const { return FModel; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void ApplyTheme() override;
+    void Presented() override;
 
 private:
-    void ApplyTheme();
 
     TSpellingProblemModel* FModel = nullptr;
     QLabel* lblCount = nullptr;

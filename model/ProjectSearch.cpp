@@ -7,16 +7,18 @@ TTextMatcher::TTextMatcher(const TSearchQuery& query) : FQuery(query)
 {
     if (IsEmpty())
         return;
+    static const QString WordStart = QStringLiteral("(?<!\\w)(?:");
+    static const QString WordEnd = QStringLiteral(")(?!\\w)");
     QString pattern = query.RegularExpression ? query.Pattern : QRegularExpression::escape(query.Pattern);
     if (query.WholeWords)
-        pattern = QStringLiteral("(?<!\\w)(?:") + pattern + QStringLiteral(")(?!\\w)");
+        pattern = WordStart + pattern + WordEnd;
     QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
     if (!query.CaseSensitive)
         options |= QRegularExpression::CaseInsensitiveOption;
     FRegex = QRegularExpression(pattern, options);
     if (!FRegex.isValid()) {
         // The offset is into the wrapped pattern when whole words are on.
-        const int shift = query.WholeWords ? 12 : 0;
+        const qsizetype shift = query.WholeWords ? WordStart.size() : 0;
         const qsizetype offset = qMax<qsizetype>(0, FRegex.patternErrorOffset() - shift);
         FError = QStringLiteral("%1 (at character %2)").arg(FRegex.errorString()).arg(offset + 1);
         return;

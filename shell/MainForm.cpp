@@ -8,6 +8,7 @@
 #include "ai/gui/AISpriteForm.h"
 #include "ai/gui/AISpriteFormLogic.h"
 #include "canvas/NodeCanvas.h"
+#include "editors/SpellingSession.h"
 #include "editors/FloatMessageEditor.h"
 #include "editors/Localization.h"
 #include "editors/NodeProperties.h"
@@ -111,11 +112,13 @@ TMainForm::TMainForm(std::unique_ptr<IShellDialogs> dialogs, QWidget* parent)
     AddLog(QStringLiteral("Double-click a node to open properties."));
     UpdateUndoActions();
     FStarted = true;
-    UpdateSpelling();
+    WriterToolsFollowProject();
 }
 
 TMainForm::~TMainForm()
 {
+    // The spell checker outlives the window; it must not call back into it.
+    TSpellingSession::Instance().SetHooks({});
     // The canvas must not keep pointing at the project while both go.
     if (FCanvas)
         FCanvas->SetProject(nullptr);
@@ -205,7 +208,7 @@ void TMainForm::ReplaceProject(std::unique_ptr<TDialogueProject> project, bool k
         FHistory.Clear();
     UpdateUndoActions();
     RefreshAll();
-    UpdateSpelling();
+    WriterToolsFollowProject();
 }
 
 void TMainForm::NewProject()
@@ -580,7 +583,7 @@ void TMainForm::RestoreFromHistory(bool undo)
         FSelectedNodeID.clear();
     RefreshAfterEdit();
     UpdateUndoActions();
-    UpdateSpelling();
+    WriterToolsFollowProject();
 }
 
 void TMainForm::Undo()

@@ -214,8 +214,9 @@ private:
     // What the writer's tool windows call back into; their undo points are
     // recorded here and nowhere else.
     TProjectEditHooks WriterToolHooks();
-    // Spelling follows the open project's locale and dictionary.
-    void UpdateSpelling();
+    // Spelling follows the open project's locale and dictionary; open
+    // find results are searched again in the project as it is now.
+    void WriterToolsFollowProject();
     void SelectTreeItem(const QString& nodeID);
 
     std::unique_ptr<IShellDialogs> FDialogs;

@@ -31,7 +31,7 @@ TProjectEditHooks TMainForm::WriterToolHooks()
     return hooks;
 }
 
-void TMainForm::UpdateSpelling()
+void TMainForm::WriterToolsFollowProject()
 {
     if (!FStarted)
         return;
@@ -42,6 +42,8 @@ void TMainForm::UpdateSpelling()
     if (!line.isEmpty() && (FSpellingReported || !session.IsOn()))
         AddLog(line);
     FSpellingReported = true;
+    if (FFindForm && FFindForm->isVisible())
+        FFindForm->RunSearch();
 }
 
 void TMainForm::SelectTreeItem(const QString& nodeID)
@@ -85,7 +87,7 @@ void TMainForm::Spelling()
 {
     if (!FProject)
         return;
-    UpdateSpelling();
+    WriterToolsFollowProject();
     if (!FSpellingForm)
         FSpellingForm = new TSpellingForm(this);
     FSpellingForm->Present();

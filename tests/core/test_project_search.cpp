@@ -97,6 +97,13 @@ TEST(ProjectSearch, BadRegularExpressionReportsItsError)
     Fill(p);
     EXPECT_EQ(ProjectSearch::FindAll(p, matcher).Total, 0);
     EXPECT_EQ(ProjectSearch::ReplaceAll(p, matcher, "x"), 0);
+    // The position is the writer's own, also with whole words on.
+    TSearchQuery range = Query("ab[z-a]c");
+    range.RegularExpression = true;
+    const QString plainError = TTextMatcher(range).Error();
+    EXPECT_TRUE(plainError.endsWith("(at character 6)")) << plainError.toStdString();
+    range.WholeWords = true;
+    EXPECT_EQ(TTextMatcher(range).Error(), plainError);
     // The same text searched literally is fine.
     EXPECT_TRUE(TTextMatcher(Query("(unclosed")).Error().isEmpty());
 }
