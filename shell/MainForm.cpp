@@ -907,6 +907,7 @@ void TMainForm::LocalizationManager()
         return;
     RecordUndoPoint();
     TLocalizationForm::Execute(this, FProject.get());
+    WriterToolsFollowProject();   // the active locale picks the dictionary
 }
 
 void TMainForm::ValidationAnalysis()
