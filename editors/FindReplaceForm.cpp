@@ -151,6 +151,7 @@ void TFindReplaceForm::ApplyTheme()
 
 void TFindReplaceForm::Presented()
 {
+    RunSearch();   // the project may have changed while the window was closed
     edtFind->setFocus();
     edtFind->selectAll();
 }

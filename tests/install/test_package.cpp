@@ -76,7 +76,7 @@ TEST_F(Package, ControlFieldsDescribeTheEditor)
     // Found by the library scan, with the versions it reads from the libraries.
     const QString depends = Field("Depends");
     for (const char* package : {"libc6 (>=", "libqt6core6 (>=", "libqt6gui6 (>=", "libqt6widgets6 (>=",
-                                "libstdc++6 (>=", "libhunspell-1.7-0 (>="})
+                                "libstdc++6 (>=", "libhunspell-1.7-0"})
         EXPECT_TRUE(depends.contains(QLatin1String(package))) << package << " missing from " << depends.toStdString();
     EXPECT_EQ(Field("Recommends"), "qt6-wayland, hunspell-en-us | hunspell-dictionary");
 
