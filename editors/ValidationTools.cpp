@@ -14,11 +14,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-void TValidationForm::Execute(QWidget* owner, TDialogueProject* project)
+void TValidationForm::Execute(QWidget* owner, TDialogueProject* project, std::function<void()> beforeAutoFix)
 {
     if (!project)
         return;
     TValidationForm form(owner, project);
+    form.SetBeforeAutoFix(std::move(beforeAutoFix));
     form.exec();
 }
 
@@ -173,7 +174,7 @@ void TValidationForm::SearchNodes()
 
 void TValidationForm::AutoFixWarnings()
 {
-    const int fixes = ValidationAnalysis::AutoFixBrokenLinks(*FProject);
+    const int fixes = ValidationAnalysis::AutoFixBrokenLinks(*FProject, FBeforeAutoFix);
     FShowMessage(this, ValidationAnalysis::AutoFixMessage(fixes));
     if (fixes > 0)
         RunAllChecks();

@@ -2,10 +2,13 @@
 // The validation and analysis window: the project's problem table, the
 // dialogue flow report, node search and Auto-Fix of broken links.
 //
-//   static void TValidationForm::Execute(QWidget* owner, TDialogueProject* project);
+//   static void TValidationForm::Execute(QWidget* owner, TDialogueProject* project,
+//                                        std::function<void()> beforeAutoFix = {});
 //
 // Shows the window modally over `owner` for `project` (not owned, edited in
-// place only by Auto-Fix, which marks it modified). There is no result.
+// place only by Auto-Fix, which marks it modified and runs `beforeAutoFix`
+// just before its first change, so the caller can take an undo point).
+// There is no result.
 
 #include "editors/ValidationToolsFormKit.h"
 
@@ -25,13 +28,15 @@ class TDialogueProject;
 class TValidationForm : public QDialog {
     Q_OBJECT
 public:
-    static void Execute(QWidget* owner, TDialogueProject* project);
+    static void Execute(QWidget* owner, TDialogueProject* project, std::function<void()> beforeAutoFix = {});
 
     TValidationForm(QWidget* owner, TDialogueProject* project);
 
     // Called with a node ID when an issue row naming one is double-clicked.
     void SetOnNodeSelected(std::function<void(const QString&)> callback) { FOnNodeSelected = std::move(callback); }
     void SetMessageSink(FormKit::TMessageSink sink) { FShowMessage = std::move(sink); }
+    // Runs once just before Auto-Fix changes the project.
+    void SetBeforeAutoFix(std::function<void()> callback) { FBeforeAutoFix = std::move(callback); }
 
     void RunAllChecks();
     void AutoFixWarnings();
@@ -64,6 +69,7 @@ private:
 
     TDialogueProject* FProject;
     std::function<void(const QString&)> FOnNodeSelected;
+    std::function<void()> FBeforeAutoFix;
     FormKit::TMessageSink FShowMessage = FormKit::ShowInformation;
 
     QFrame* pnlTop = nullptr;

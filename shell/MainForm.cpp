@@ -453,8 +453,8 @@ void TMainForm::FillNodeInfo()
         FOptionsValue->setText(QStringLiteral("%1 option(s)").arg(node->PlayerOptions().size()));
         FStartNodeButton->setText(MainFormText::StartButtonCaption(node->IsStartNode()));
     } else {
-        FNodeIDValue->setText(QString(MainFormText::Replacement));
-        FNodeTypeValue->setText(QString(MainFormText::Replacement));
+        FNodeIDValue->setText(QString(MainFormText::NoValue));
+        FNodeTypeValue->setText(QString(MainFormText::NoValue));
         FSpeakerEdit->clear();
         FTextBox->Show(nullptr);
         FOptionsValue->setText(QStringLiteral("0"));
@@ -872,6 +872,18 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         // The state before a gesture, kept until the gesture reports a change.
         FPendingGestureSnapshot = ProjectSnapshot::Clone(*FProject);
+    } else if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("pnlCanvasToolbar")) {
+        auto* bar = static_cast<QWidget*>(watched);
+        auto* buttons = bar->findChild<QWidget*>(QStringLiteral("pnlCanvasButtons"));
+        auto* counters = bar->findChild<QWidget*>(QStringLiteral("pnlCanvasCounters"));
+        counters->setGeometry(bar->width() - counters->width(), 0, counters->width(), bar->height());
+        counters->setVisible(bar->width() >= buttons->width() + counters->width());
+    } else if (event->type() == QEvent::Resize && watched == FLogPanel) {
+        // Too short for the memo (collapsed, or dragged down), the log shows
+        // its title strip alone instead of laying the memo over it.
+        auto* strip = FLogPanel->findChild<QWidget*>(QStringLiteral("pnlLogHeader"));
+        FLog->setVisible(FLogPanel->height() >= strip->height() + FLog->minimumSizeHint().height());
+        ShowLogToggleState();
     } else if (event->type() == QEvent::Resize && watched->isWidgetType()) {
         auto* page = static_cast<QWidget*>(watched);
         for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -934,16 +946,26 @@ void TMainForm::ValidationAnalysis()
 {
     if (!FProject)
         return;
-    TValidationForm::Execute(this, FProject.get());
+    // Auto-Fix is an edit like any other: it can be taken back, and the
+    // window shows its effect once the tools close.
+    bool fixed = false;
+    TValidationForm::Execute(this, FProject.get(), [this, &fixed] {
+        RecordUndoPoint();
+        fixed = true;
+    });
+    if (fixed)
+        RefreshAfterEdit();
 }
 
 void TMainForm::ScriptEditor()
 {
-    QString code = MainFormText::ScriptEditorText(FProject ? FProject->NPCScript() : QString());
-    if (!TScriptEditorForm::Execute(this, code) || !FProject)
+    // The editor works on the script's code; the script name stays a name,
+    // which the exports use for file names.
+    QString text = MainFormText::ScriptEditorText(FProject ? FProject->NPCScriptCode() : QString());
+    if (!TScriptEditorForm::Execute(this, text) || !FProject)
         return;
     RecordUndoPoint();
-    FProject->SetNPCScript(code);
+    FProject->SetNPCScriptCode(MainFormText::ScriptCodeFromEditor(text));
     MarkModified();
     AddLog(QStringLiteral("NPC script updated."));
 }
