@@ -510,7 +510,7 @@ QWidget* TMainForm::BuildCanvasArea()
     FCanvas->SetSnapToGrid(true);
     FCanvas->SetShowMinimap(true);
     FCanvas->setMinimumSize(200, 150);
-    FCanvas->installEventFilter(this);
+
     layout->addWidget(FCanvas, 1);
     return host;
 }
@@ -563,6 +563,7 @@ QWidget* TMainForm::BuildCanvasToolbar()
 
 void TMainForm::ConnectCanvas()
 {
+    FCanvas->SetDocument(FDocument);
     connect(FCanvas, &TNodeCanvas::OnNodeSelect, this,
             [this](const QString& id) { RunCommand([this, id] { CanvasNodeSelected(id); }); });
     connect(FCanvas, &TNodeCanvas::OnNodeDblClick, this,
@@ -570,7 +571,6 @@ void TMainForm::ConnectCanvas()
     connect(FCanvas, &TNodeCanvas::OnConnectionMade, this, [this](const QString& from, const QString& to, int opt) {
         RunCommand([this, from, to, opt] { CanvasConnectionMade(from, to, opt); });
     });
-    connect(FCanvas, &TNodeCanvas::OnModified, this, [this] { RunCommand([this] { CanvasModified(); }); });
     connect(FCanvas, &TNodeCanvas::OnLog, this, [this](const QString& msg) { AddLog(msg); });
 }
 

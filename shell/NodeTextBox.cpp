@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace {
 
 // The box turns CR LF into LF; a stored text that differs only so is the
@@ -55,16 +57,24 @@ void TNodeTextBox::Show(const TDialogueNode* node)
     FCaption->setText(CaptionFor(FShownLength, text.size()));
 }
 
-bool TNodeTextBox::Differs(const TDialogueNode& node) const
-{
-    return !SameText(FMemo->toPlainText(), QStringView(node.Text()).left(FShownLength));
-}
-
-void TNodeTextBox::ApplyTo(TDialogueNode& node)
+bool TNodeTextBox::TakeEdit(const TDialogueNode& node, qsizetype& position, qsizetype& length, QString& with)
 {
     const QString shown = FMemo->toPlainText();
-    node.ReplaceTextPart(0, FShownLength, shown);
+    const QStringView stored = QStringView(node.Text()).left(FShownLength);
+    if (SameText(shown, stored))
+        return false;
+    const qsizetype common = std::min(shown.size(), stored.size());
+    qsizetype head = 0;
+    while (head < common && shown.at(head) == stored.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && shown.at(shown.size() - 1 - tail) == stored.at(stored.size() - 1 - tail))
+        ++tail;
+    position = head;
+    length = stored.size() - head - tail;
+    with = shown.mid(head, shown.size() - head - tail);
     FShownLength = shown.size();
     if (FCut)
-        FCaption->setText(CaptionFor(FShownLength, node.Text().size()));
+        FCaption->setText(CaptionFor(FShownLength, node.Text().size() - length + with.size()));
+    return true;
 }

@@ -301,14 +301,14 @@ TEST_F(MainWindow, DragOnTheCanvasIsOneUndoPoint)
     // A click that moves nothing leaves no undo point.
     CanvasTest::Click(canvas, NodeCentre(canvas, node));
     EXPECT_EQ(Window->SelectedNodeID(), "Node002");
-    EXPECT_FALSE(Window->History().CanUndo());
+    EXPECT_FALSE(Window->Document()->CanUndo());
 
     const QPoint from = NodeCentre(canvas, node);
     CanvasTest::Drag(canvas, from, from + QPoint(120, 80));
     node = Window->Project()->FindNode("Node002");
     ASSERT_NE(node->X(), x0);
     const int x1 = node->X(), y1 = node->Y();
-    EXPECT_EQ(Window->History().UndoCount(), 1);
+    EXPECT_EQ(Window->Document()->UndoStack()->count(), 1);
     EXPECT_TRUE(Window->windowTitle().contains(" *"));
 
     Trigger("miUndo");
@@ -329,7 +329,7 @@ TEST_F(MainWindow, AddNodeButtonsSetAsStartAndProjectInfo)
     EXPECT_EQ(LogTexts().last(), "  Added node: Player Reply");
     EXPECT_EQ(Window->SelectedNodeID(), Window->Project()->NodeAt(0)->ID());
     EXPECT_EQ(Window->findChild<QLabel*>("lblNodes")->text(), "Nodes: 1  |  Selected: 1");
-    EXPECT_TRUE(Window->History().CanUndo());
+    EXPECT_TRUE(Window->Document()->CanUndo());
 
     Window->findChild<QPushButton*>("btnSetStart")->click();
     EXPECT_EQ(LogTexts().last(), "  Start node set to: Node001");
