@@ -104,10 +104,11 @@ TTimes Measure(int nodeCount)
 {
     TWindowUnderTest t(nodeCount);
     TTimes times;
-    // Two nodes near the end of the list lie on top wherever they overlap
-    // others; a click alternates between them so every click selects.
-    const QString a = QStringLiteral("Node%1").arg(nodeCount, 3, 10, QLatin1Char('0'));
-    const QString b = QStringLiteral("Node%1").arg(nodeCount - 1, 3, 10, QLatin1Char('0'));
+    // Two nodes from the middle of the list, so the hit test walks past
+    // half the project; a click alternates between them so every click
+    // selects.
+    const QString a = QStringLiteral("Node%1").arg(nodeCount / 2, 3, 10, QLatin1Char('0'));
+    const QString b = QStringLiteral("Node%1").arg(nodeCount / 2 + 3, 3, 10, QLatin1Char('0'));
     bool toggle = false;
     times.ClickUs = MedianUs(Rounds, [&] {
         const QPoint p = t.Spot(toggle ? a : b);

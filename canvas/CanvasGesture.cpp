@@ -130,7 +130,9 @@ void TCanvasGesture::Move(QPoint p)
     case ncaNone:
         break;
     }
-    if (NodeAt(p))
+    // While dragging, the node follows the pointer: no need to look for it
+    // through the whole project on every step.
+    if (S.Action == ncaDragging || NodeAt(p))
         S.Cursor = ccMove;
     else
         S.Cursor = S.Action == ncaPanning ? ccHand : ccArrow;

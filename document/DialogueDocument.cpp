@@ -38,7 +38,7 @@ void TDialogueDocument::Replace(std::unique_ptr<TDialogueProject> owned, TDialog
     Q_EMIT ProjectReplaced();
     Q_EMIT SelectionChanged();
     const bool modified = FProject && FProject->Modified();
-    FModified = !modified;   // so that the signal goes out
+    FModifiedShown = !modified;   // so that the signal goes out
     SetModified(modified);
 }
 
@@ -106,9 +106,9 @@ void TDialogueDocument::SetModified(bool value)
 {
     if (FProject)
         FProject->SetModified(value);
-    if (FModified == value)
+    if (FModifiedShown == value)
         return;
-    FModified = value;
+    FModifiedShown = value;
     Q_EMIT ModifiedChanged(value);
 }
 

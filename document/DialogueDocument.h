@@ -55,9 +55,11 @@ public:
     void SelectAll();
     void ToggleSelected(const QString& id);
 
-    // Modified since the last save (the title shows it). Every command done,
-    // undone or redone sets it; saving and replacing the project clear it.
-    bool IsModified() const { return FModified; }
+    // Modified since the last save (the title shows it). It is kept in the
+    // project's own flag, which the file code clears on save and load; the
+    // document is what sets it and says so. Every command done, undone or
+    // redone sets it; saving and replacing the project clear it.
+    bool IsModified() const { return FProject && FProject->Modified(); }
     void SetModified(bool value);
 
     QUndoStack* UndoStack() { return &FStack; }
@@ -125,7 +127,7 @@ private:
     std::unique_ptr<TDialogueProject> FOwned;
     TDialogueProject* FProject = nullptr;
     QStringList FSelection;
-    bool FModified = false;
+    bool FModifiedShown = false;   // the state last signalled
     QUndoStack FStack;
     int FGestureCounter = 0;
     int FOpenGesture = 0;

@@ -137,7 +137,7 @@ void TProjectChangeCommand::Revert() { Put(false); }
 
 TDocumentChange::TDocumentChange(TDialogueDocument& doc)
     : FDocument(doc), FBefore(doc.Project() ? ProjectSnapshot::Clone(*doc.Project()) : nullptr),
-      FSelectionBefore(doc.Selection())
+      FSelectionBefore(doc.Selection()), FWasModified(doc.IsModified())
 {
 }
 
@@ -148,6 +148,7 @@ TDocumentChange::~TDocumentChange()
     TProjectChangeCommand change(FDocument, *FBefore, QString());
     if (!change.ChangesNothing())
         change.undo();
+    FDocument.SetModified(FWasModified);
 }
 
 bool TDocumentChange::Commit(const QString& text)
@@ -155,12 +156,11 @@ bool TDocumentChange::Commit(const QString& text)
     FDone = true;
     if (!FBefore || !FDocument.Project())
         return false;
-    const bool modified = FDocument.IsModified();
     auto command = std::make_unique<TProjectChangeCommand>(FDocument, *FBefore, text);
     command->SetSelectionBefore(FSelectionBefore);
     const bool pushed = FDocument.Push(std::move(command));
     // A window may have set the project's own flag without changing anything.
     if (!pushed)
-        FDocument.SetModified(modified);
+        FDocument.SetModified(FWasModified);
     return pushed;
 }

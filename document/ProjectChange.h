@@ -60,5 +60,6 @@ private:
     TDialogueDocument& FDocument;
     std::unique_ptr<TDialogueProject> FBefore;
     QStringList FSelectionBefore;
+    bool FWasModified;
     bool FDone = false;
 };

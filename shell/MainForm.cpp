@@ -118,10 +118,13 @@ TMainForm::TMainForm(std::unique_ptr<IShellDialogs> dialogs, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
-    // The canvas must not keep pointing at the document while both go.
+    // The canvas must not keep pointing at the document while both go, and
+    // the document, going first, must not call back into a window that is
+    // half gone.
     if (FCanvas)
         FCanvas->SetProject(nullptr);
     disconnect(FDocument, nullptr, this, nullptr);
+    disconnect(FDocument->UndoStack(), nullptr, this, nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 
 #include "shell/MainForm.h"
 
+#include "canvas/NodeCanvas.h"
+
 #include "export/ExportFiles.h"
 #include "export/ExportManager.h"
 #include "interchange/FormatRegistry.h"

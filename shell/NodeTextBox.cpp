@@ -44,6 +44,7 @@ qsizetype TNodeTextBox::CutLength(const QString& text)
 void TNodeTextBox::Show(const TDialogueNode* node)
 {
     if (!node) {
+        FShownID.clear();
         FShownLength = 0;
         FCut = false;
         FMemo->clear();
@@ -51,6 +52,12 @@ void TNodeTextBox::Show(const TDialogueNode* node)
         return;
     }
     const QString& text = node->Text();
+    // Showing the same text again (the node moved, or changed elsewhere)
+    // keeps the box, its cursor and its scroll position as they are.
+    if (FShownID == node->ID() && FShownLength == CutLength(text)
+        && SameText(FMemo->toPlainText(), QStringView(text).left(FShownLength)))
+        return;
+    FShownID = node->ID();
     FShownLength = CutLength(text);
     FCut = FShownLength < text.size();
     FMemo->setPlainText(FCut ? text.left(FShownLength) : text);

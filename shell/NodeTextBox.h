@@ -34,6 +34,7 @@ public:
 private:
     QPlainTextEdit* FMemo;
     QLabel* FCaption;
+    QString FShownID;             // the node whose text the box holds
     qsizetype FShownLength = 0;   // characters of the stored text in the box
     bool FCut = false;
 };

@@ -279,13 +279,13 @@ TEST_F(CanvasInteraction, ReleaseLostToAnotherWindowEndsTheGesture)
     Press(&W, Centre(A));
     Move(&W, Centre(A) + QPoint(5, 5), Qt::NoButton);
     EXPECT_EQ(W.Action(), ncaNone);
-    EXPECT_EQ(Events, (QStringList{"select " + A->ID(), "modified"}));
+    EXPECT_EQ(Events, QStringList{"select " + A->ID()});   // it moved nothing
 }
 
 TEST_F(CanvasInteraction, DoubleClickReportsTheNodeAfterItsPressesAndReleases)
 {
     DoubleClick(&W, Centre(B));
-    EXPECT_EQ(Events, (QStringList{"select " + B->ID(), "modified", "modified", "dbl " + B->ID()}));
+    EXPECT_EQ(Events, (QStringList{"select " + B->ID(), "dbl " + B->ID()}));
     Events.clear();
     DoubleClick(&W, {900, 550});
     EXPECT_TRUE(Events.isEmpty());

@@ -67,7 +67,7 @@ TEST_F(MainWindow, StartUpLogTitleMenusAndChecks)
     EXPECT_EQ(Window->windowTitle(), TitlePrefix + "New Dialogue");
     EXPECT_FALSE(Action("miUndo")->isEnabled());
     Window->Undo();
-    EXPECT_EQ(LogTexts().last(), "  Nothing to undo.");
+    EXPECT_EQ(LogTexts().last().toStdString(), "  Nothing to undo.");
     Window->Redo();
     EXPECT_EQ(LogTexts().last(), "  Nothing to redo.");
 
@@ -250,7 +250,8 @@ TEST_F(MainWindow, UndoRedoOfDeleteRestoresTheExactProject)
     EXPECT_FALSE(Action("miUndo")->isEnabled());
     EXPECT_TRUE(Action("miRedo")->isEnabled());
     EXPECT_EQ(Window->findChild<QTreeWidget*>("tvProject")->topLevelItem(0)->text(0), "Brana Talk  [3 nodes]");
-    EXPECT_TRUE(Window->Canvas()->SelectedNodes().isEmpty());
+    // The step gives back the selection it had: the three nodes.
+    EXPECT_EQ(Window->Canvas()->SelectedNodes().size(), 3);
 
     Trigger("miRedo");
     EXPECT_EQ(LogTexts().last(), "  Redo: (state restored)");
@@ -272,11 +273,11 @@ TEST_F(MainWindow, ConnectionsAreWrittenLoggedAndUndone)
     EXPECT_EQ(Window->Project()->FindNode("Node003")->NextNodeID(), "Node001");
 
     const QString beforeBad = DocumentText(*Window->Project());
-    Window->Project()->SetModified(false);
+    Window->Document()->SetModified(false);
     Q_EMIT canvas->OnConnectionMade("Node001", "Node002", 5);
     EXPECT_EQ(LogTexts().last(), "  ERROR: optIdx 5 out of range for Node001 (count=2)");
     EXPECT_EQ(DocumentText(*Window->Project()), beforeBad);
-    EXPECT_TRUE(Window->Project()->Modified());
+    EXPECT_FALSE(Window->Project()->Modified());   // nothing changed
 
     const int lines = Window->LogLines().size();
     Q_EMIT canvas->OnConnectionMade("Node404", "Node001", -1);   // missing source: nothing
@@ -284,8 +285,10 @@ TEST_F(MainWindow, ConnectionsAreWrittenLoggedAndUndone)
 
     Trigger("miUndo");
     Trigger("miUndo");
-    Trigger("miUndo");
     EXPECT_EQ(DocumentText(*Window->Project()), original);
+    EXPECT_FALSE(Action("miUndo")->isEnabled());   // the failed connection left no step
+    Window->Undo();
+    EXPECT_EQ(LogTexts().last(), "  Nothing to undo.");
 }
 
 TEST_F(MainWindow, DragOnTheCanvasIsOneUndoPoint)
