@@ -132,6 +132,10 @@ TTimes Measure(int nodeCount)
         return ElapsedUs(timer);
     });
     Send(t.Canvas, QEvent::MouseButtonRelease, from, Qt::NoButton);
+    if (t.Document->UndoStack()->count() != 1 || t.Document->UndoStack()->text(0) != QStringLiteral("Move nodes")) {
+        std::fprintf(stderr, "the drag moved nothing\n");
+        std::exit(1);
+    }
 
     auto* memo = t.Window->findChild<QPlainTextEdit*>(QStringLiteral("memoNodeText"));
     t.Document->SelectOnly(a);

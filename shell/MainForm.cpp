@@ -518,7 +518,12 @@ void TMainForm::SyncTreeSelection()
     QTreeWidgetItem* item = FTreeItems.value(FDocument->CurrentNodeID());
     if (item == FTree->currentItem())
         return;
+    // The tree marks the node without opening its group: finding a row in
+    // an open group of thousands costs the tree a walk over all of them, so
+    // it scrolls only within groups the user has opened.
     FTree->setCurrentItem(item);
+    if (item && item->parent() && item->parent()->isExpanded())
+        FTree->scrollToItem(item);
 }
 
 void TMainForm::FillNodeInfo()

@@ -372,6 +372,7 @@ QWidget* TMainForm::BuildLeftPanel()
     FTree->setHeaderHidden(true);
     FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTree->setUniformRowHeights(true);
+    FTree->setAutoScroll(false);   // following the selection opens no group (see SyncTreeSelection)
     connect(FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { RunCommand([this, item] { TreeItemClicked(item); }); });
     // Arrow keys in the tree select as clicks do. Only while the tree has the
     // focus: a rebuild moves the current item too, and that is no choice of
