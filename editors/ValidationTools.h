@@ -10,6 +10,7 @@
 #include "editors/ValidationToolsFormKit.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,10 +27,14 @@ class TValidationForm : public QDialog {
     Q_OBJECT
 public:
     static void Execute(QWidget* owner, TDialogueProject* project);
+    // The same, selecting in the host the node an issue or search result
+    // names when its row is double-clicked.
+    static void Execute(QWidget* owner, TDialogueProject* project, std::function<void(const QString&)> onNodeSelected);
 
     TValidationForm(QWidget* owner, TDialogueProject* project);
 
-    // Called with a node ID when an issue row naming one is double-clicked.
+    // Called with a node ID when an issue row naming one, or a search
+    // result, is double-clicked.
     void SetOnNodeSelected(std::function<void(const QString&)> callback) { FOnNodeSelected = std::move(callback); }
     void SetMessageSink(FormKit::TMessageSink sink) { FShowMessage = std::move(sink); }
 
@@ -37,6 +42,7 @@ public:
     void AutoFixWarnings();
     void SearchNodes();
     void IssueDoubleClicked(int row);
+    void SearchResultDoubleClicked(int row);
 
     QTableWidget* IssueList() const { return lstIssues; }
     QPlainTextEdit* FlowReport() const { return memoFlowReport; }
@@ -64,6 +70,7 @@ private:
 
     TDialogueProject* FProject;
     std::function<void(const QString&)> FOnNodeSelected;
+    QStringList FSearchResultIDs;   // the whole ID of each search result row
     FormKit::TMessageSink FShowMessage = FormKit::ShowInformation;
 
     QFrame* pnlTop = nullptr;

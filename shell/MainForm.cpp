@@ -48,6 +48,9 @@ namespace {
 
 const char* const StretchMarginProperty = "tlwRightMargin";
 
+// The largest node group the tree opens by itself to show a selected node.
+constexpr int TreeGroupOpenedForSelection = 200;
+
 // Sets a flag for the lifetime of the object (panels being filled, a
 // command running) and restores the previous value.
 class TFlagScope {
@@ -518,11 +521,14 @@ void TMainForm::SyncTreeSelection()
     QTreeWidgetItem* item = FTreeItems.value(FDocument->CurrentNodeID());
     if (item == FTree->currentItem())
         return;
-    // The tree marks the node without opening its group: finding a row in
-    // an open group of thousands costs the tree a walk over all of them, so
-    // it scrolls only within groups the user has opened.
+    // The tree shows the node, opening its group, unless the group is so
+    // large that finding a row in it would cost the tree a walk over
+    // thousands on every selection: such a group is only opened by the user.
     FTree->setCurrentItem(item);
-    if (item && item->parent() && item->parent()->isExpanded())
+    QTreeWidgetItem* group = item ? item->parent() : nullptr;
+    if (group && !group->isExpanded() && group->childCount() <= TreeGroupOpenedForSelection)
+        group->setExpanded(true);
+    if (group && group->isExpanded())
         FTree->scrollToItem(item);
 }
 
@@ -893,8 +899,14 @@ void TMainForm::LocalizationManager()
 
 void TMainForm::ValidationAnalysis()
 {
-    // Its Auto-Fix is the one change it makes.
-    RunProjectWindow(QStringLiteral("Auto-fix"), [this] { TValidationForm::Execute(this, Project()); });
+    // Its Auto-Fix is the one change it makes; a double-clicked issue or
+    // search result selects its node everywhere.
+    RunProjectWindow(QStringLiteral("Auto-fix"), [this] {
+        TValidationForm::Execute(this, Project(), [this](const QString& id) {
+            if (FDocument->Node(id))
+                FDocument->SelectOnly(id);
+        });
+    });
 }
 
 void TMainForm::ScriptEditor()

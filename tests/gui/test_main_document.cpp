@@ -12,6 +12,7 @@
 #include "test_main_support.h"
 
 #include <QFile>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -105,6 +106,22 @@ TEST_F(MainDocument, TreeClickSelectsEverywhereAndDeleteTakesThatNode)
     // A canvas click moves the tree's current item along.
     CanvasTest::Click(Canvas, Centre(Canvas, Node("Node002")));
     EXPECT_EQ(tree->currentItem(), TreeItem("Node002"));
+}
+
+TEST_F(MainDocument, SearchResultSelectsEverywhere)
+{
+    AnswerWhenOpen<TValidationForm>([](TValidationForm* form) {
+        form->SearchEdit()->setText("friend");
+        form->SearchIn()->setCurrentIndex(0);   // all fields
+        form->SearchNodes();
+        form->SearchResultDoubleClicked(0);
+        form->close();
+    });
+    Window->ValidationAnalysis();
+    EXPECT_EQ(Window->SelectedNodeID(), "Node002");
+    EXPECT_EQ(Canvas->SelectedNodes(), QVector<TDialogueNode*>{Node("Node002")});
+    EXPECT_EQ(Label("lblNodeID"), "Node002");
+    EXPECT_FALSE(TitleSaysModified());
 }
 
 TEST_F(MainDocument, ClickThatChangesNothingLeavesTheProjectUnmodified)

@@ -207,10 +207,10 @@ TEST_F(MainKeys, ArrowKeysInTheTreeSelectNodes)
     ASSERT_NE(tree, nullptr);
     tree->setFocus();
     QTreeWidgetItem* group = tree->topLevelItem(0)->child(0);
-    // The tree marks the selected node (the one added last) in its group.
+    // The tree shows the selected node (the one added last) in its group.
+    EXPECT_TRUE(group->isExpanded());
     EXPECT_EQ(tree->currentItem(), group->child(1));
     tree->setCurrentItem(group);
-    QTest::keyClick(tree, Qt::Key_Right);   // opens the group
     QTest::keyClick(tree, Qt::Key_Down);
     EXPECT_EQ(Window->SelectedNodeID(), QStringLiteral("Node001"));
     QTest::keyClick(tree, Qt::Key_Down);
