@@ -36,9 +36,27 @@ QString UserConfigDir()
     return dir;
 }
 
+// Writability alone cannot tell an installed program: whoever runs it as
+// root may write into /usr/bin. The desktop entry the install step puts
+// beside it can.
+bool HasInstalledDesktopEntry(const QString& exeDir)
+{
+    if (QFileInfo(exeDir).fileName() != QLatin1String("bin"))
+        return false;
+    const QString entry = QStringLiteral("../share/applications/" TALLOWIN_APP_ID ".desktop");
+    return QFileInfo(QDir(exeDir).filePath(entry)).isFile();
+}
+
+bool IsInstalledLayout(const QString& exeDir)
+{
+    return !IsWritableDir(exeDir) || HasInstalledDesktopEntry(exeDir);
+}
+
 }
 
 namespace AppPaths {
+
+QString AppId() { return QStringLiteral(TALLOWIN_APP_ID); }
 
 QString ExecutableDir()
 {
@@ -53,17 +71,34 @@ QString ExecutableBaseName()
     return base.isEmpty() ? QStringLiteral("Tallowin") : base;
 }
 
-QString BesideExecutable(const QString& fileName)
+bool UsesUserConfigDir()
 {
     const QString exeDir = ExecutableDir();
-    if (IsWritableDir(exeDir))
-        return QDir(exeDir).filePath(fileName);
-    static bool logged = false;
-    const QString dir = UserConfigDir();
-    if (!logged) {
-        logged = true;
-        qInfo("Program folder %s is not writable; keeping settings and recent files in %s",
-              qPrintable(QDir::toNativeSeparators(exeDir)), qPrintable(QDir::toNativeSeparators(dir)));
+    const bool portableSettings =
+        IsWritableDir(exeDir) && QFileInfo(QDir(exeDir).filePath(SettingsFileName)).isFile();
+    return !portableSettings && IsInstalledLayout(exeDir);
+}
+
+QString ProgramFilesDir()
+{
+    return UsesUserConfigDir() ? UserConfigDir() : ExecutableDir();
+}
+
+QString ProgramFilesNotice()
+{
+    if (!UsesUserConfigDir())
+        return QString();
+    return QStringLiteral("Settings and recent projects are kept in: ")
+           + QDir::toNativeSeparators(UserConfigDir());
+}
+
+QString BesideExecutable(const QString& fileName)
+{
+    const QString dir = ProgramFilesDir();
+    static QString loggedDir;
+    if (dir != ExecutableDir() && dir != loggedDir) {
+        loggedDir = dir;
+        qInfo("%s", qPrintable(ProgramFilesNotice()));
     }
     return QDir(dir).filePath(fileName);
 }

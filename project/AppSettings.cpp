@@ -55,7 +55,7 @@ TAppSettings& TAppSettings::Instance()
 {
     auto& instance = SharedInstance();
     if (!instance)
-        instance = std::make_unique<TAppSettings>(AppPaths::BesideExecutable(QStringLiteral("tlw_settings.json")));
+        instance = std::make_unique<TAppSettings>(AppPaths::BesideExecutable(AppPaths::SettingsFileName));
     return *instance;
 }
 

@@ -18,6 +18,7 @@
 #include "preview/gui/PreviewForm.h"
 #include "export/ExportFiles.h"
 #include "project/AppPaths.h"
+#include "project/StartupArguments.h"
 #include "shell/BusyCursor.h"
 #include "shell/NodeTextBox.h"
 #include "document/ProjectSnapshot.h"
@@ -116,6 +117,9 @@ TMainForm::TMainForm(std::unique_ptr<IShellDialogs> dialogs, QWidget* parent)
     AddLog(QStringLiteral("Version 1.0.0  |  Desktop Edition"));
     AddLog(QStringLiteral("Right-click on the canvas to add nodes."));
     AddLog(QStringLiteral("Double-click a node to open properties."));
+    const QString filesNotice = AppPaths::ProgramFilesNotice();
+    if (!filesNotice.isEmpty())
+        AddLog(filesNotice);
     UpdateUndoActions();
 }
 
@@ -354,6 +358,22 @@ void TMainForm::OfferStartupRecovery()
         recovered->SetModified(true);
         ReplaceProject(std::move(recovered));
         AddLog(QStringLiteral("Recovered the auto-saved project: ") + Project()->Name());
+    });
+}
+
+void TMainForm::OpenStartupFiles(const QStringList& arguments)
+{
+    RunCommand([this, &arguments] {
+        const TStartupRequest request = StartupArguments::Read(arguments);
+        if (!request.Error.isEmpty())
+            throw EDialogueError(request.Error);
+        if (request.File.isEmpty() || !GuardUnsavedChanges())
+            return;
+        TBusyCursor busy;
+        auto project = FProjectManager->OpenProject(request.File);
+        if (!project)
+            throw EDialogueError(StartupArguments::NotAProjectMessage(request.File));
+        FinishOpen(std::move(project));
     });
 }
 

@@ -92,6 +92,9 @@ public:
     // Offers the autosave copy an unsaved project left behind (called once
     // the window is shown).
     void OfferStartupRecovery();
+    // Opens the project the program was started with (`arguments` without
+    // the program's name); a wrong argument is reported, not fatal.
+    void OpenStartupFiles(const QStringList& arguments);
     void ToggleLogPanel();
     void ClearLog();
 

@@ -8,7 +8,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace TestSupport;
@@ -172,4 +174,85 @@ TEST(AppPathsTest, WritableProgramFolderIsUsed)
     AppPaths::SetBaseDirOverride(QString());
     EXPECT_EQ(QFileInfo(AppPaths::BesideExecutable("y")).absolutePath(),
               QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+}
+
+namespace {
+
+// A scratch install: <root>/usr/bin for the program, optionally with the
+// desktop entry the install step puts into <root>/usr/share/applications,
+// and a per-user configuration folder of its own.
+class InstalledLayout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FRoot.isValid());
+        QDir(FRoot.path()).mkpath(QStringLiteral("usr/bin"));
+        FOldConfigHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FRoot.filePath(QStringLiteral("config"))));
+        AppPaths::SetBaseDirOverride(BinDir());
+    }
+    void TearDown() override
+    {
+        AppPaths::SetBaseDirOverride(QString());
+        TAppSettings::Shutdown();
+        if (FOldConfigHome.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", FOldConfigHome);
+    }
+
+    QString BinDir() const { return FRoot.filePath(QStringLiteral("usr/bin")); }
+    QString UserDir() const { return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation); }
+    void AddDesktopEntry()
+    {
+        const QString dir = FRoot.filePath(QStringLiteral("usr/share/applications"));
+        QDir().mkpath(dir);
+        WriteFile(QDir(dir).filePath(AppPaths::AppId() + QStringLiteral(".desktop")), "[Desktop Entry]\n");
+    }
+
+    QTemporaryDir FRoot;
+    QByteArray FOldConfigHome;
+};
+
+}
+
+TEST_F(InstalledLayout, ProgramFilesGoWhereTheLayoutSays)
+{
+    struct Case {
+        const char* Name;
+        bool DesktopEntry;
+        bool SettingsBeside;
+        bool UserFolder;
+    };
+    for (const Case& c : {Case{"build or portable folder", false, false, false},
+                          Case{"installed", true, false, true},
+                          Case{"installed, but a settings file beside the program", true, true, false}}) {
+        SCOPED_TRACE(c.Name);
+        QDir(FRoot.path()).removeRecursively();
+        QDir(FRoot.path()).mkpath(QStringLiteral("usr/bin"));
+        if (c.DesktopEntry)
+            AddDesktopEntry();
+        if (c.SettingsBeside)
+            WriteFile(QDir(BinDir()).filePath(AppPaths::SettingsFileName), "{}");
+        const QString expectedDir = c.UserFolder ? UserDir() : BinDir();
+        EXPECT_EQ(AppPaths::UsesUserConfigDir(), c.UserFolder);
+        EXPECT_EQ(AppPaths::BesideExecutable(QStringLiteral("x.recent")), QDir(expectedDir).filePath("x.recent"));
+        if (c.UserFolder)
+            EXPECT_EQ(AppPaths::ProgramFilesNotice(),
+                      "Settings and recent projects are kept in: " + QDir::toNativeSeparators(UserDir()));
+        else
+            EXPECT_EQ(AppPaths::ProgramFilesNotice(), "");
+    }
+}
+
+TEST_F(InstalledLayout, FirstRunOfAnInstalledProgramSavesSettingsInTheUserFolder)
+{
+    AddDesktopEntry();
+    TAppSettings::Instance().SetTheme(QStringLiteral("Green"));
+    EXPECT_EQ(TAppSettings::Instance().FilePath(), QDir(UserDir()).filePath(AppPaths::SettingsFileName));
+    TAppSettings::Shutdown();
+
+    EXPECT_TRUE(QFileInfo(QDir(UserDir()).filePath(AppPaths::SettingsFileName)).isFile());
+    EXPECT_FALSE(QFileInfo(QDir(BinDir()).filePath(AppPaths::SettingsFileName)).exists());
+    EXPECT_EQ(TAppSettings::Instance().Theme(), "Green");
 }
