@@ -288,11 +288,14 @@ TEST_F(MainDocument, WindowsThatChangeNothingLeaveTheTitleAlone)
 TEST_F(MainDocument, AutoFixIsOneStepAndItsUndoBringsTheBrokenLinkBack)
 {
     Node("Node001")->SetNextNodeID("Gone");   // as a hand-edited file may hold
-    AnswerWhenOpen<TValidationForm>([](TValidationForm* form) {
+    QString told;
+    AnswerWhenOpen<TValidationForm>([&told](TValidationForm* form) {
+        form->SetMessageSink([&told](QWidget*, const QString& text) { told = text; });
         form->AutoFixWarnings();
         form->close();
     });
     Window->ValidationAnalysis();
+    EXPECT_EQ(told, "Auto-fixed 1 broken link(s).");
     EXPECT_TRUE(Node("Node001")->NextNodeID().isEmpty());
     EXPECT_TRUE(TitleSaysModified());
     Trigger("miUndo");
