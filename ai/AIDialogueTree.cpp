@@ -101,7 +101,7 @@ TParseResult Parse(const QString& reply, const QString& speaker, const TRandomBe
             continue;
         if (line.startsWith(QLatin1String("N:"))) {
             if (int(result.Nodes.size()) >= MaxNodes) {
-                result.Truncated = true;
+                result.NodesCut = true;
                 break;
             }
             TNodeLine parts = SplitNodeLine(line);
@@ -129,7 +129,7 @@ TParseResult Parse(const QString& reply, const QString& speaker, const TRandomBe
             if (text.isEmpty())
                 continue;
             if (int(current->PlayerOptions().size()) >= MaxOptionsPerNode) {
-                result.Truncated = true;
+                result.OptionsCut = true;
                 continue;
             }
             current->AddOption()->Text = text;
@@ -159,7 +159,17 @@ QString StatusText(const TParseResult& result)
         return QString::fromUtf8(GeneratingText);
     if (!result.Succeeded())
         return QString::fromUtf8(ParseFailedText);
-    return QStringLiteral("Generated ") + QString::number(result.Nodes.size()) + QStringLiteral(" nodes");
+    QString status = QStringLiteral("Generated ") + QString::number(result.Nodes.size()) + QStringLiteral(" nodes");
+    // What the limits dropped is said, so a count is never read as the
+    // whole reply.
+    QStringList cuts;
+    if (result.NodesCut)
+        cuts << QStringLiteral("reply cut at %1").arg(MaxNodes);
+    if (result.OptionsCut)
+        cuts << QStringLiteral("options cut at %1 per node").arg(MaxOptionsPerNode);
+    if (!cuts.isEmpty())
+        status += QStringLiteral(" (") + cuts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return status;
 }
 
 TGeneration Generate(const QString& storedKey, const QString& character, const QString& topic,

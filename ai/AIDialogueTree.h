@@ -58,7 +58,8 @@ struct TParseResult {
     std::vector<std::unique_ptr<TDialogueNode>> Nodes;   // in reply order
     TDialogueNode* Root = nullptr;                       // one of Nodes, or null
     QString Error;                                       // DuplicateMessage, or empty
-    bool Truncated = false;                              // a limit above was reached
+    bool NodesCut = false;                               // MaxNodes reached, later nodes dropped
+    bool OptionsCut = false;                             // some node's options cut at MaxOptionsPerNode
 
     bool Succeeded() const { return Root != nullptr; }
 };
@@ -76,7 +77,9 @@ struct TPreviewItem {
 std::vector<TPreviewItem> PreviewItems(const TParseResult& result);
 
 // "Generated N nodes" or "Failed to parse response"; after a duplicate the
-// status keeps "Generating..." and the window shows Error instead.
+// status keeps "Generating..." and the window shows Error instead. A reply
+// cut at a limit says so: "Generated 1000 nodes (reply cut at 1000)",
+// "(options cut at 100 per node)", or both joined by ", ".
 QString StatusText(const TParseResult& result);
 
 struct TGeneration {

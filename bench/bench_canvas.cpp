@@ -1,11 +1,18 @@
-// Canvas drawing and hit testing on large projects, offscreen, 1920 x 1080.
-// Prints the ratios side by side from one run:
-//   10 000 nodes at 100 % (about 50 in view) / 100 nodes fitted   (culling)
-//   10 000 nodes fitted / 1 000 nodes fitted                      (linear)
-// and the time of one hit test in the 10 000-node project.
+// Canvas drawing and hit testing on writer-like graphs (rows of nodes
+// linking mostly to their neighbours, some far), offscreen, 1920 x 1080.
+// Prints, side by side from one run, the frame time of each case against
+// that of 100 nodes fitted:
+//   1 000 nodes fitted              (target <= 2)
+//   10 000 nodes fitted             (target <= 4; the fit stops at the
+//                                    smallest zoom, so part of it is in view)
+//   10 000 nodes at 100 %, view in the middle of the graph (target <= 1.5)
+// and the time of one hit test in the 10 000-node project. The cases are
+// measured in turns, so that a busy machine slows them alike; a frame's
+// time is processor time, the median of all turns.
 
 #ifdef TALLOWIN_CANVAS_BENCH
 
+#include "bench/BenchTiming.h"
 #include "bench/ProjectGenerator.h"
 #include "canvas/AutoLayout.h"
 #include "canvas/CanvasHitTest.h"
@@ -15,7 +22,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,41 +34,39 @@ namespace {
 constexpr int ViewWidth = 1920;
 constexpr int ViewHeight = 1080;
 
-// Generated content. Fitted projects keep the generator's scatter over a
-// 5000 x 5000 area, which fits the view at every size; the 100 % case lays
-// the nodes out on a grid of 100 columns so that the top-left corner of the
-// view holds about fifty of them.
-std::unique_ptr<TDialogueProject> MakeProject(int nodeCount, bool grid)
-{
-    auto p = std::make_unique<TDialogueProject>();
-    GenerateProject(*p, nodeCount);
-    if (grid) {
-        for (int i = 0; i < nodeCount; ++i) {
-            p->NodeAt(i)->SetX((i % 100) * 300);
-            p->NodeAt(i)->SetY((i / 100) * 180);
-        }
-    }
-    return p;
-}
-
 struct TScene {
+    const char* Name = "";
+    double Target = 0;   // largest ratio to the first scene; 0 for the first
     std::unique_ptr<TDialogueProject> Project;
     TCanvasState State;
     TCanvasRenderer Renderer;
     QImage Image;
+    double FirstMs = 0;
+    std::vector<double> Times;
+
+    double MedianMs()
+    {
+        std::sort(Times.begin(), Times.end());
+        return Times.empty() ? 0 : Times[Times.size() / 2];
+    }
 };
 
 void Setup(TScene& scene, int nodeCount, bool fitted)
 {
-    scene.Project = MakeProject(nodeCount, !fitted);
+    scene.Project = std::make_unique<TDialogueProject>();
+    GenerateWriterProject(*scene.Project, nodeCount);
     scene.State.Project = scene.Project.get();
     scene.State.Width = ViewWidth;
     scene.State.Height = ViewHeight;
-    if (fitted)
+    if (fitted) {
         FitAll(scene.State.View, scene.Project.get(), ViewWidth, ViewHeight);
-    else
-        scene.State.View.SetOffset(0, 0);
+    } else {
+        // The middle of the graph, where long links cross the view.
+        const TDialogueNode* middle = scene.Project->NodeAt(nodeCount / 2);
+        scene.State.View.SetOffset(ViewWidth / 2 - middle->X(), ViewHeight / 2 - middle->Y());
+    }
     scene.Project->NodeAt(0)->SetSelected(true);
+    scene.Project->NodeAt(nodeCount / 2)->SetSelected(true);
 }
 
 int NodesInView(const TScene& scene)
@@ -74,21 +78,11 @@ int NodesInView(const TScene& scene)
     return n;
 }
 
-// Median milliseconds of one frame, after a first frame that fills caches.
-double FrameMs(TScene& scene, int repeats, double* firstMs)
+double RenderMs(TScene& scene)
 {
-    QElapsedTimer t;
-    t.start();
+    const double start = BenchTiming::CpuSeconds();
     scene.Renderer.RenderToImage(scene.Image, scene.State, TThemeManager::Current());
-    *firstMs = t.nsecsElapsed() / 1e6;
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        t.restart();
-        scene.Renderer.RenderToImage(scene.Image, scene.State, TThemeManager::Current());
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return (BenchTiming::CpuSeconds() - start) * 1e3;
 }
 
 double HitTestMicroseconds(const TScene& scene, QPoint p, int repeats, int* option)
@@ -111,40 +105,45 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     TThemeManager::ApplyTheme(tsAmber);
 
-    struct TCase {
+    const struct {
         const char* Name;
         int Nodes;
         bool Fitted;
-        int Repeats;
+        double Target;
+    } cases[] = {
+        {"100 nodes, fitted", 100, true, 0},
+        {"1000 nodes, fitted", 1000, true, 2},
+        {"10000 nodes, fitted", 10000, true, 4},
+        {"10000 nodes, 100 %", 10000, false, 1.5},
     };
-    const TCase cases[] = {
-        {"100 nodes, fitted", 100, true, 15},
-        {"10000 nodes, 100 %", 10000, false, 15},
-        {"1000 nodes, fitted", 1000, true, 7},
-        {"10000 nodes, fitted", 10000, true, 5},
-    };
-    double ms[4] = {};
-    const int only = argc > 1 ? std::atoi(argv[1]) : -1;
-    for (int i = 0; i < 4; ++i) {
-        if (only >= 0 && i != only)
-            continue;
-        TScene scene;
-        Setup(scene, cases[i].Nodes, cases[i].Fitted);
-        double first = 0;
-        ms[i] = FrameMs(scene, cases[i].Repeats, &first);
-        std::printf("%-22s zoom %.3f, %5d nodes in view: %8.2f ms per frame (first frame %8.2f ms)\n", cases[i].Name,
-                    double(scene.State.View.Zoom()), NodesInView(scene), ms[i], first);
-        if (i == 3) {
-            int sink = 0;
-            const double empty = HitTestMicroseconds(scene, QPoint(5, 1075), 2000, &sink);
-            const TCanvasRect r = NodeRect(*scene.Project->NodeAt(0), scene.State.View);
-            const double first = HitTestMicroseconds(scene, QPoint(r.Left + 1, r.Top + 1), 2000, &sink);
-            std::printf("hit test in 10000 nodes: %.1f us over empty canvas, %.1f us over the first node (%d)\n",
-                        empty, first, sink & 1);
-        }
+    constexpr int CaseCount = int(std::size(cases));
+    const int turns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    TScene scenes[CaseCount];
+    for (int i = 0; i < CaseCount; ++i) {
+        scenes[i].Name = cases[i].Name;
+        scenes[i].Target = cases[i].Target;
+        Setup(scenes[i], cases[i].Nodes, cases[i].Fitted);
+        scenes[i].FirstMs = RenderMs(scenes[i]);   // fills the caches
     }
-    std::printf("ratio 10000 @100%% / 100 fitted:   %.2f (target <= 2)\n", ms[1] / ms[0]);
-    std::printf("ratio 10000 fitted / 1000 fitted: %.2f (target <= 12)\n", ms[3] / ms[2]);
+    for (int turn = 0; turn < turns; ++turn)
+        for (TScene& scene : scenes)
+            scene.Times.push_back(RenderMs(scene));
+
+    for (TScene& scene : scenes)
+        std::printf("%-22s zoom %.3f, %5d nodes in view: %8.2f ms per frame (first frame %8.2f ms)\n", scene.Name,
+                    double(scene.State.View.Zoom()), NodesInView(scene), scene.MedianMs(), scene.FirstMs);
+    const double base = scenes[0].MedianMs();
+    for (int i = 1; i < CaseCount; ++i)
+        std::printf("ratio %-22s / 100 fitted: %5.2f (target <= %.1f)\n", scenes[i].Name, scenes[i].MedianMs() / base,
+                    scenes[i].Target);
+
+    const TScene& big = scenes[2];
+    int sink = 0;
+    const double empty = HitTestMicroseconds(big, QPoint(5, 1075), 2000, &sink);
+    const TCanvasRect r = NodeRect(*big.Project->NodeAt(0), big.State.View);
+    const double first = HitTestMicroseconds(big, QPoint(r.Left + 1, r.Top + 1), 2000, &sink);
+    std::printf("hit test in 10000 nodes: %.1f us over empty canvas, %.1f us over the first node (%d)\n", empty, first,
+                sink & 1);
     return 0;
 }
 

@@ -11,10 +11,9 @@
 namespace {
 
 constexpr int CullMargin = 20;
-constexpr int MaxShownTextLength = 80;
-// Speakers, option rows and comments: longer than any box shows at the
-// largest zoom, short enough that a text of megabytes costs nothing.
-constexpr int MaxLineLength = 300;
+constexpr int MinimapWidth = 180;
+constexpr int MinimapHeight = 120;
+constexpr int MinimapInset = 8;
 const QString StartFontName = QStringLiteral("Segoe UI");
 
 QPen Pen(TColor c, int width, Qt::PenStyle style = Qt::SolidLine)
@@ -61,35 +60,6 @@ QFont MakeFont(const QString& name, int pointSize, bool bold, bool italic)
     f.setBold(bold);
     f.setItalic(italic);
     return f;
-}
-
-QString OneLine(const QString& text)
-{
-    QString line = text;
-    for (QChar& c : line)
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
-            c = QLatin1Char(' ');
-    return line;
-}
-
-// The first `maxLength` characters at most, the last three of them dots
-// when the text is longer.
-QString CutText(const QString& text, int maxLength)
-{
-    if (text.size() > maxLength)
-        return text.left(maxLength - 3) + QStringLiteral("...");
-    return text;
-}
-
-QString ShownNodeText(const QString& text) { return CutText(text, MaxShownTextLength); }
-QString LineText(const QString& text) { return CutText(text, MaxLineLength); }
-
-QString OptionRowText(const TPlayerOption& option)
-{
-    QString row = QStringLiteral("\u2192 ") + (option.Text.isEmpty() ? QStringLiteral("(option)") : LineText(option.Text));
-    if (option.HasSkillCheck)
-        row += QStringLiteral(" [") + SkillName(option.SkillCheck.Skill) + QLatin1Char(']');
-    return row;
 }
 
 TCanvasRect Intersect(const TCanvasRect& a, const TCanvasRect& b)
@@ -171,9 +141,9 @@ int TCanvasTextCache::Size() const
 // ---------------------------------------------------------------------------
 
 void TConnectionBatch::Add(QPainter& p, QPoint from, QPoint to, TColor colour, float zoom, bool curved,
-                           const QRect& window)
+                           const QRect& window, int segments)
 {
-    const QVector<QPoint> points = ConnectionCurvePoints(from, to, curved);
+    const QVector<QPoint> points = ConnectionCurvePoints(from, to, curved, segments);
     TLayer* layer = nullptr;
     for (TLayer& l : FLayers)
         if (l.Colour == colour && l.Width == ConnectionPenWidth(zoom))
@@ -213,8 +183,11 @@ void TConnectionBatch::StrokeLayer(QPainter& p, TLayer& l)
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawLines(l.Lines.constData(), int(l.Lines.size()));
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(Pen(l.Colour, 1));
+    p.setRenderHint(QPainter::Antialiasing, FSmoothHeads);
+    if (FSmoothHeads)
+        p.setPen(Pen(l.Colour, 1));
+    else
+        p.setPen(Qt::NoPen);
     p.setBrush(ToQColor(l.Colour));
     for (const auto& head : l.Heads)
         p.drawPolygon(head.data(), 3);
@@ -342,7 +315,10 @@ void TCanvasRenderer::Paint(QPainter& p, const TCanvasState& s, const TTLWTheme&
         if (s.ShowGrid)
             DrawGrid(p, s);
     }
+    if (s.Project && FIndex.Sync(s.Project) == TCanvasSceneIndex::srRebuilt)
+        FNodeTexts.KeepOnly([this](const QString& id) { return FIndex.HasNode(id); });
     if (s.Project) {
+        FDetail = NodeDetailAt(s.View.Zoom());
         PrepareFonts(s.View.Zoom());
         if (layers == plAll)
             DrawConnections(p, s);
@@ -363,16 +339,24 @@ void TCanvasRenderer::PrepareFonts(float zoom)
     FText.UseFont(TCanvasTextCache::tsItalic, MakeFont(T->FontName, text, false, true));
     FText.UseFont(TCanvasTextCache::tsSmall, MakeFont(T->FontName, small, false, false));
     FText.UseFont(TCanvasTextCache::tsBadge, MakeFont(StartFontName, small, true, false));
+    FNodeTexts.UseFontKey(T->FontName + QLatin1Char('/') + QString::number(text) + QLatin1Char('/')
+                          + QString::number(small));
 }
 
 void TCanvasRenderer::DrawText(QPainter& p, TCanvasTextCache::TSlot slot, TColor colour, QPoint at,
                                const TCanvasRect& clip, const QString& text)
 {
+    if (!text.isEmpty())
+        DrawText(p, slot, colour, at, clip, FText.Text(slot, text));
+}
+
+void TCanvasRenderer::DrawText(QPainter& p, TCanvasTextCache::TSlot slot, TColor colour, QPoint at,
+                               const TCanvasRect& clip, const QStaticText& text)
+{
     // At small zooms the rows get lower than the smallest font: a line cut
-    // to a sliver is unreadable, and drawing thousands of them is what made
-    // a zoomed-out view of a large project slow.
+    // to a sliver is unreadable.
     const QRect visible = clip.ToQRect() & FArea.ToQRect();
-    if (text.isEmpty() || clip.Height() < FText.LegibleHeight(slot) || visible.isEmpty())
+    if (text.text().isEmpty() || clip.Height() < FText.LegibleHeight(slot) || visible.isEmpty())
         return;
     // A partial repaint runs clipped to its area: the text's own clip is
     // set inside it and the area's put back after.
@@ -380,7 +364,7 @@ void TCanvasRenderer::DrawText(QPainter& p, TCanvasTextCache::TSlot slot, TColor
     p.setFont(FText.Font(slot));
     p.setPen(ToQColor(colour));
     p.setClipRect(visible);
-    p.drawStaticText(at, FText.Text(slot, text));
+    p.drawStaticText(at, text);
     if (inArea)
         p.setClipRect(FArea.ToQRect());
     else
@@ -392,65 +376,62 @@ void TCanvasRenderer::DrawGrid(QPainter& p, const TCanvasState& s)
     const int step = GridStep(s.GridSize, s.View.Zoom());
     if (step < 4)
         return;
+    // One-pixel lines as fills: they cover the same pixels, and the painter
+    // fills spans far faster than it steps along lines, of which a fine
+    // grid has hundreds. Horizontal lines lie over vertical ones.
     int k = 0;
-    for (int x = GridFirstLine(s.View.OffsetX(), step); x < s.Width; x += step, ++k) {
-        p.setPen(Pen(GridLineColor(T->GridColor, k), 1));
-        p.drawLine(x, 0, x, s.Height - 1);
-    }
+    for (int x = GridFirstLine(s.View.OffsetX(), step); x < s.Width; x += step, ++k)
+        p.fillRect(QRect(x, 0, 1, s.Height), ToQColor(GridLineColor(T->GridColor, k)));
     k = 0;
-    for (int y = GridFirstLine(s.View.OffsetY(), step); y < s.Height; y += step, ++k) {
-        p.setPen(Pen(GridLineColor(T->GridColor, k), 1));
-        p.drawLine(0, y, s.Width - 1, y);
-    }
+    for (int y = GridFirstLine(s.View.OffsetY(), step); y < s.Height; y += step, ++k)
+        p.fillRect(QRect(0, y, s.Width, 1), ToQColor(GridLineColor(T->GridColor, k)));
+}
+
+TWorldRect TCanvasRenderer::AreaInWorld(const TCanvasState& s, double marginPixels) const
+{
+    const double z = s.View.Zoom();
+    auto world = [z](double pixel, int offset) { return (pixel - offset) / z; };
+    return {qint64(std::floor(world(FArea.Left - marginPixels, s.View.OffsetX()))) - 1,
+            qint64(std::floor(world(FArea.Top - marginPixels, s.View.OffsetY()))) - 1,
+            qint64(std::ceil(world(FArea.Right + marginPixels, s.View.OffsetX()))) + 1,
+            qint64(std::ceil(world(FArea.Bottom + marginPixels, s.View.OffsetY()))) + 1};
 }
 
 void TCanvasRenderer::DrawConnections(QPainter& p, const TCanvasState& s)
 {
     const TDialogueProject& project = *s.Project;
-    for (const auto& node : project.Nodes()) {
-        const TNodeGeometry g(*node, s.View);
-        if (!node->NextNodeID().isEmpty())
-            DrawLink(p, s, g.RightMid(), project.FindNode(node->NextNodeID()), T->AccentSecondary);
-        const auto& options = node->PlayerOptions();
-        for (size_t i = 0; i < options.size(); ++i) {
-            const TPlayerOption& option = *options[i];
-            const QPoint port(g.Box().Right, g.OutputPort(int(i)).y());
-            if (!option.TargetNodeID.isEmpty())
-                DrawLink(p, s, port, project.FindNode(option.TargetNodeID), T->AccentPrimary);
-            if (option.HasSkillCheck) {
-                if (!option.SkillCheck.SuccessNodeID.isEmpty())
-                    DrawLink(p, s, port, project.FindNode(option.SkillCheck.SuccessNodeID), T->ColorSuccess);
-                if (!option.SkillCheck.FailureNodeID.isEmpty())
-                    DrawLink(p, s, port, project.FindNode(option.SkillCheck.FailureNodeID), T->ColorError);
-            }
-        }
+    const float z = s.View.Zoom();
+    // The index holds each curve's hull at zoom 1; on screen a curve also
+    // has its pen and head, and the ports of option rows round to whole
+    // pixels, each row by up to a pixel.
+    const double margin = std::max(12.0 * z, 6.0) + ConnectionPenWidth(z) + 4 + FIndex.MaxLinkedOption() + 2;
+    const TColor colours[] = {T->AccentSecondary, T->AccentPrimary, T->ColorSuccess, T->ColorError};
+    FBatch.SetSmoothHeads(FDetail == ndFull);
+    for (int id : FIndex.LinksIn(AreaInWorld(s, margin))) {
+        const TIndexedLink& l = FIndex.Link(id);
+        const TNodeGeometry source(*project.NodeAt(l.Source), s.View);
+        const QPoint from =
+            l.Option < 0 ? source.RightMid() : QPoint(source.Box().Right, source.OutputPort(l.Option).y());
+        const QPoint to = TNodeGeometry(*project.NodeAt(l.Target), s.View).LeftMid();
+        if (ConnectionBounds(from, to, z).Touches(FArea))
+            FBatch.Add(p, from, to, colours[l.Kind], z, true, FArea.ToQRect(),
+                       CurveSegmentsAt(FDetail, from, to));
     }
     FBatch.Flush(p);
 }
 
-void TCanvasRenderer::DrawLink(QPainter& p, const TCanvasState& s, QPoint from, const TDialogueNode* target,
-                               TColor colour)
-{
-    // A link to a node that does not exist draws nothing.
-    if (!target)
-        return;
-    const QPoint to = TNodeGeometry(*target, s.View).LeftMid();
-    const float z = s.View.Zoom();
-    if (!ConnectionBounds(from, to, z).Touches(FArea))
-        return;
-    FBatch.Add(p, from, to, colour, z, true, FArea.ToQRect());
-}
-
 void TCanvasRenderer::DrawNodes(QPainter& p, const TCanvasState& s)
 {
+    const QVector<int> shown = FIndex.NodesIn(AreaInWorld(s, CullMargin + 2));
     // Selected nodes last, so they lie on top.
     for (bool selectedPass : {false, true}) {
-        for (const auto& node : s.Project->Nodes()) {
-            if (node->Selected() != selectedPass)
+        for (int index : shown) {
+            const TDialogueNode& node = *s.Project->NodeAt(index);
+            if (node.Selected() != selectedPass)
                 continue;
-            const TCanvasRect r = NodeRect(*node, s.View);
+            const TCanvasRect r = NodeRect(node, s.View);
             if (!OutOfArea(r, FArea))
-                DrawNode(p, s, *node, r);
+                DrawNode(p, s, node, r);
         }
     }
 }
@@ -463,6 +444,10 @@ void TCanvasRenderer::DrawNode(QPainter& p, const TCanvasState& s, const TDialog
     else if (node.IsStartNode())
         DrawGlow(p, r, T->ColorSuccess, T->CanvasBg, 3);
 
+    if (FDetail == ndShapes) {
+        DrawShapes(p, s, node, g);
+        return;
+    }
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     RoundRect(p, {r.Left + 3, r.Top + 4, r.Right + 3, r.Bottom + 4}, 6);
@@ -471,14 +456,37 @@ void TCanvasRenderer::DrawNode(QPainter& p, const TCanvasState& s, const TDialog
     p.setPen(node.Selected() ? Pen(T->AccentPrimary, 2) : Pen(T->BorderDark, 1));
     RoundRect(p, r, 6);
 
-    DrawHeader(p, node, g);
-    DrawBody(p, node, g);
+    const TNodeTextCache::TTexts& texts = FNodeTexts.For(node);
+    DrawHeader(p, node, g, texts);
+    DrawBody(p, node, g, texts);
     DrawPorts(p, s, node, g);
     if (node.IsStartNode())
-        DrawStartBadge(p, g);
+        DrawStartBadge(p, g, true);
 }
 
-void TCanvasRenderer::DrawHeader(QPainter& p, const TDialogueNode& node, const TNodeGeometry& g)
+void TCanvasRenderer::DrawShapes(QPainter& p, const TCanvasState& s, const TDialogueNode& node,
+                                 const TNodeGeometry& g)
+{
+    // The same layers as a full node, as plain fills: a rounded corner of
+    // a box a few pixels high is not seen, and fills cost a fraction of
+    // painted paths.
+    const TCanvasRect& r = g.Box();
+    Fill(p, {r.Left + 3, r.Top + 4, r.Right + 3, r.Bottom + 4}, 0);
+    const int frame = node.Selected() ? 2 : 1;
+    Fill(p, r, node.Selected() ? T->AccentPrimary : T->BorderDark);
+    Fill(p, {r.Left + frame, r.Top + frame, r.Right - frame, r.Bottom - frame}, T->BgMedium);
+    const TColor typeColour = NodeTypeColor(node.NodeType());
+    Fill(p, {r.Left + 1, r.Top + 1, r.Right - 1, g.HeaderBottom()}, T->BgLight);
+    Fill(p, {r.Left + 1, r.Top + 1, r.Right - 1, r.Top + std::max(2, RoundEven(3.0 * g.Zoom()))}, typeColour);
+    Fill(p, g.TypeDot(), typeColour);
+    Fill(p, {r.Left + 1, g.HeaderBottom(), r.Right - 1, g.HeaderBottom() + 1}, T->BorderDark);
+    DrawPorts(p, s, node, g);
+    if (node.IsStartNode())
+        DrawStartBadge(p, g, false);
+}
+
+void TCanvasRenderer::DrawHeader(QPainter& p, const TDialogueNode& node, const TNodeGeometry& g,
+                                 const TNodeTextCache::TTexts& texts)
 {
     const TCanvasRect& r = g.Box();
     const float z = g.Zoom();
@@ -488,26 +496,22 @@ void TCanvasRenderer::DrawHeader(QPainter& p, const TDialogueNode& node, const T
     Fill(p, {r.Left + 1, bandTop, r.Right - 1, bandBottom}, T->BgLight);
     Fill(p, {r.Left + 1, bandTop, r.Right - 1, r.Top + std::max(2, RoundEven(3.0 * z))}, typeColour);
 
-    const int d = RoundEven(8.0 * z);
-    const int bandHeight = bandBottom - bandTop;
+    const TCanvasRect dot = g.TypeDot();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::NoPen);
     p.setBrush(ToQColor(typeColour));
-    p.drawEllipse(QRectF(r.Left + 6, bandTop + DivTrunc(bandHeight - d, 2), d, d));
+    p.drawEllipse(QRectF(dot.Left, dot.Top, dot.Width(), dot.Height()));
     p.setRenderHint(QPainter::Antialiasing, false);
 
-    QString title = NodeTypeName(node.NodeType());
-    if (!node.Speaker().isEmpty())
-        title += QStringLiteral("  [") + LineText(node.Speaker()) + QLatin1Char(']');
-    const int titleX = r.Left + 6 + d + 4;
-    DrawText(p, TCanvasTextCache::tsTitle, typeColour, {titleX, bandTop}, {titleX, bandTop, r.Right - 4, bandBottom},
-             title);
+    const TCanvasRect title = g.TitleRect(node.IsStartNode());
+    DrawText(p, TCanvasTextCache::tsTitle, typeColour, {title.Left, bandTop}, title, texts.Title);
 
     p.setPen(Pen(T->BorderDark, 1));
     HLine(p, r.Left + 1, r.Right - 1, bandBottom);
 }
 
-void TCanvasRenderer::DrawBody(QPainter& p, const TDialogueNode& node, const TNodeGeometry& g)
+void TCanvasRenderer::DrawBody(QPainter& p, const TDialogueNode& node, const TNodeGeometry& g,
+                               const TNodeTextCache::TTexts& texts)
 {
     const TCanvasRect b = g.Body();
     const float z = g.Zoom();
@@ -518,24 +522,24 @@ void TCanvasRenderer::DrawBody(QPainter& p, const TDialogueNode& node, const TNo
 
     if (node.NodeType() == ntComment) {
         DrawText(p, TCanvasTextCache::tsItalic, T->TextSecondary, {b.Left + 4, b.Top + 4},
-                 {b.Left + 4, b.Top + 4, b.Right - 4, b.Bottom - 4}, LineText(node.Comment()));
+                 {b.Left + 4, b.Top + 4, b.Right - 4, b.Bottom - 4}, texts.Body);
         return;
     }
 
-    if (QStringView(node.Text()).trimmed().isEmpty())
-        DrawText(p, TCanvasTextCache::tsItalic, T->TextDim, {b.Left + 8, b.Top + 4}, b, QStringLiteral("(no text)"));
+    if (texts.BodyIsPlaceholder)
+        DrawText(p, TCanvasTextCache::tsItalic, T->TextDim, {b.Left + 8, b.Top + 4}, b, texts.Body);
     else
         DrawText(p, TCanvasTextCache::tsBody, T->TextPrimary, {b.Left + 8, b.Top + 4},
-                 inBody({b.Left + 8, b.Top + 4, b.Right - 14, b.Top + RoundEven(22.0 * z)}), ShownNodeText(node.Text()));
+                 inBody({b.Left + 8, b.Top + 4, b.Right - 14, b.Top + RoundEven(22.0 * z)}), texts.Body);
 
     const int rowStep = RoundEven(20.0 * z);
     const int rowHeight = RoundEven(18.0 * z);
     int y = b.Top + RoundEven(24.0 * z);
-    for (const auto& option : node.PlayerOptions()) {
+    for (const QStaticText& row : texts.Rows) {
         if (y >= b.Bottom - 4)
             break;
         DrawText(p, TCanvasTextCache::tsSmall, T->AccentPrimary, {b.Left + 8, y},
-                 inBody({b.Left + 8, y, b.Right - 14, y + rowHeight}), OptionRowText(*option));
+                 inBody({b.Left + 8, y, b.Right - 14, y + rowHeight}), row);
         const int lineY = y + rowStep - 1;
         if (lineY < b.Bottom) {
             p.setPen(Pen(T->BorderDark, 1));
@@ -572,11 +576,13 @@ void TCanvasRenderer::DrawPorts(QPainter& p, const TCanvasState& s, const TDialo
     }
 }
 
-void TCanvasRenderer::DrawStartBadge(QPainter& p, const TNodeGeometry& g)
+void TCanvasRenderer::DrawStartBadge(QPainter& p, const TNodeGeometry& g, bool withWord)
 {
-    const TCanvasRect& r = g.Box();
-    const float z = g.Zoom();
-    const TCanvasRect badge{r.Left + 2, r.Top + 2, r.Left + RoundEven(40.0 * z), r.Top + RoundEven(14.0 * z)};
+    const TCanvasRect badge = g.StartBadge();
+    if (!withWord) {
+        Fill(p, badge, T->ColorSuccess);
+        return;
+    }
     p.setPen(Qt::NoPen);
     p.setBrush(ToQColor(T->ColorSuccess));
     RoundRect(p, badge, 3);
@@ -591,31 +597,27 @@ void TCanvasRenderer::DrawMinimap(QPainter& p, const TCanvasState& s)
 {
     if (!s.Project || s.Project->NodeCount() == 0)
         return;
-    const TCanvasRect m{s.Width - 190, s.Height - 130, s.Width - 10, s.Height - 10};
+    const TCanvasRect m{s.Width - 10 - MinimapWidth, s.Height - 10 - MinimapHeight, s.Width - 10, s.Height - 10};
     if (!m.Touches(FArea))
         return;
     p.setBrush(Qt::black);
     p.setPen(Pen(T->BorderLight, 1));
     p.drawRect(OutlineRect(m));
 
-    const TWorldBounds wb = WorldBounds(*s.Project);
+    const TWorldBounds wb = FIndex.Bounds();
     if (wb.MaxX <= wb.MinX)
         return;
-    constexpr int Inset = 8;
-    const float k = float(std::min(double(180 - 2 * Inset) / double(std::max<qint64>(1, wb.MaxX - wb.MinX)),
-                                   double(120 - 2 * Inset) / double(std::max<qint64>(1, wb.MaxY - wb.MinY))));
+    const double spanX = double(std::max<qint64>(1, wb.MaxX - wb.MinX));
+    const double spanY = double(std::max<qint64>(1, wb.MaxY - wb.MinY));
+    const float k = float(std::min(double(MinimapWidth - 2 * MinimapInset) / spanX,
+                                   double(MinimapHeight - 2 * MinimapInset) / spanY));
     const double dk = k;
-    for (const auto& node : s.Project->Nodes()) {
-        const int left = m.Left + Inset + RoundEven(double(node->X() - wb.MinX) * dk);
-        const int top = m.Top + Inset + RoundEven(double(node->Y() - wb.MinY) * dk);
-        const int w = std::max(4, RoundEven(node->Width() * dk));
-        const int h = std::max(3, RoundEven(node->Height() * dk));
-        p.fillRect(QRect(left, top, w, h), ToQColor(NodeTypeColor(node->NodeType())));
-    }
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    p.drawImage(QPoint(m.Left, m.Top), MinimapNodes(*s.Project, wb, k, dpr));
 
     const double z = s.View.Zoom();
-    const int left = m.Left + RoundEven((-s.View.OffsetX() / z - double(wb.MinX)) * dk) + Inset;
-    const int top = m.Top + RoundEven((-s.View.OffsetY() / z - double(wb.MinY)) * dk) + Inset;
+    const int left = m.Left + RoundEven((-s.View.OffsetX() / z - double(wb.MinX)) * dk) + MinimapInset;
+    const int top = m.Top + RoundEven((-s.View.OffsetY() / z - double(wb.MinY)) * dk) + MinimapInset;
     const int w = RoundEven(s.Width / z * dk);
     const int h = RoundEven(s.Height / z * dk);
     p.setBrush(Qt::NoBrush);
@@ -627,6 +629,29 @@ void TCanvasRenderer::DrawMinimap(QPainter& p, const TCanvasState& s)
     const QRect frame = QRect(left, top, w - 1, h - 1).intersected(OutlineRect(m));
     if (frame.isValid())
         p.drawRect(frame);
+}
+
+const QImage& TCanvasRenderer::MinimapNodes(const TDialogueProject& project, const TWorldBounds& wb, float k,
+                                            qreal dpr)
+{
+    if (!FMinimapNodes.isNull() && FMinimapRevision == FIndex.Revision() && FMinimapScale == k
+        && FMinimapNodes.devicePixelRatio() == dpr)
+        return FMinimapNodes;
+    FMinimapRevision = FIndex.Revision();
+    FMinimapScale = k;
+    FMinimapNodes = QImage(qCeil(MinimapWidth * dpr), qCeil(MinimapHeight * dpr), QImage::Format_ARGB32_Premultiplied);
+    FMinimapNodes.setDevicePixelRatio(dpr);
+    FMinimapNodes.fill(Qt::transparent);
+    QPainter mp(&FMinimapNodes);
+    const double dk = k;
+    for (const auto& node : project.Nodes()) {
+        const int left = MinimapInset + RoundEven(double(node->X() - wb.MinX) * dk);
+        const int top = MinimapInset + RoundEven(double(node->Y() - wb.MinY) * dk);
+        const int w = std::max(4, RoundEven(node->Width() * dk));
+        const int h = std::max(3, RoundEven(node->Height() * dk));
+        mp.fillRect(QRect(left, top, w, h), ToQColor(NodeTypeColor(node->NodeType())));
+    }
+    return FMinimapNodes;
 }
 
 void TCanvasRenderer::DrawOverlays(QPainter& p, const TCanvasState& s)

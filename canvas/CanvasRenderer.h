@@ -1,10 +1,15 @@
 #pragma once
 // Draws a canvas state with the current theme onto a painter: background,
 // grid, connections, nodes, minimap, rubber band and the connection being
-// dragged, in that order. Only what falls inside the client area is drawn,
-// and the text of nodes is laid out once and reused while it is unchanged.
+// dragged, in that order. Only what falls inside the client area is drawn
+// or even visited (a grid index finds it), the text of nodes is laid out
+// once and reused while it is unchanged, and below the zoom at which text
+// is legible nodes are drawn as plain shapes.
 
+#include "canvas/CanvasSceneIndex.h"
 #include "canvas/CanvasState.h"
+#include "canvas/NodeDetailLevel.h"
+#include "canvas/NodeTextCache.h"
 #include "shell/ThemeManager.h"
 
 #include <QColor>
@@ -50,8 +55,12 @@ private:
 class TConnectionBatch {
 public:
     // Full layers are stroked on the way; Flush strokes the rest.
-    void Add(QPainter& p, QPoint from, QPoint to, TColor colour, float zoom, bool curved, const QRect& window);
+    void Add(QPainter& p, QPoint from, QPoint to, TColor colour, float zoom, bool curved, const QRect& window,
+             int segments = CurveSegments);
     void Flush(QPainter& p);
+    // Anti-aliased arrow heads; plain ones where boxes are a few pixels
+    // high and thousands of heads are in view.
+    void SetSmoothHeads(bool smooth) { FSmoothHeads = smooth; }
 
 private:
     struct TLayer {
@@ -60,8 +69,9 @@ private:
         QVector<QLineF> Lines;
         QVector<std::array<QPoint, 3>> Heads;
     };
-    static void StrokeLayer(QPainter& p, TLayer& l);
+    void StrokeLayer(QPainter& p, TLayer& l);
     QVector<TLayer> FLayers;
+    bool FSmoothHeads = true;
 };
 
 // Ports drawn once per look and stamped: a fitted view of a large graph
@@ -97,32 +107,49 @@ public:
     // image carries no resolution of its own).
     void RenderToImage(QImage& image, const TCanvasState& s, const TTLWTheme& theme);
 
+    // The node texts laid out so far, by node ID: for tests of the reuse.
+    const TNodeTextCache& NodeTexts() const { return FNodeTexts; }
+
 private:
     enum TPaintLayers { plAll, plNodesAndAbove };
     void PaintClipped(QPainter& p, const TCanvasState& s, const TTLWTheme& theme, const TCanvasRect& area,
                       TPaintLayers layers);
     void Paint(QPainter& p, const TCanvasState& s, const TTLWTheme& theme, TPaintLayers layers);
     void DrawGrid(QPainter& p, const TCanvasState& s);
+    // The world rectangle under FArea, widened by `marginPixels`.
+    TWorldRect AreaInWorld(const TCanvasState& s, double marginPixels) const;
     void DrawConnections(QPainter& p, const TCanvasState& s);
-    void DrawLink(QPainter& p, const TCanvasState& s, QPoint from, const TDialogueNode* target, TColor colour);
     void DrawNodes(QPainter& p, const TCanvasState& s);
     void DrawNode(QPainter& p, const TCanvasState& s, const TDialogueNode& node, const TCanvasRect& r);
-    void DrawHeader(QPainter& p, const TDialogueNode& node, const TNodeGeometry& g);
-    void DrawBody(QPainter& p, const TDialogueNode& node, const TNodeGeometry& g);
+    void DrawShapes(QPainter& p, const TCanvasState& s, const TDialogueNode& node, const TNodeGeometry& g);
+    void DrawHeader(QPainter& p, const TDialogueNode& node, const TNodeGeometry& g,
+                    const TNodeTextCache::TTexts& texts);
+    void DrawBody(QPainter& p, const TDialogueNode& node, const TNodeGeometry& g, const TNodeTextCache::TTexts& texts);
     void DrawPorts(QPainter& p, const TCanvasState& s, const TDialogueNode& node, const TNodeGeometry& g);
-    void DrawStartBadge(QPainter& p, const TNodeGeometry& g);
+    void DrawStartBadge(QPainter& p, const TNodeGeometry& g, bool withWord);
     void DrawMinimap(QPainter& p, const TCanvasState& s);
+    const QImage& MinimapNodes(const TDialogueProject& project, const TWorldBounds& wb, float k, qreal dpr);
     void DrawOverlays(QPainter& p, const TCanvasState& s);
     void PrepareFonts(float zoom);
     void DrawText(QPainter& p, TCanvasTextCache::TSlot slot, TColor colour, QPoint at,
                   const TCanvasRect& clip, const QString& text);
+    void DrawText(QPainter& p, TCanvasTextCache::TSlot slot, TColor colour, QPoint at,
+                  const TCanvasRect& clip, const QStaticText& text);
 
     const TTLWTheme* T = nullptr;
     // What this paint covers; everything outside it is neither drawn nor visited.
     TCanvasRect FArea;
+    TNodeDetail FDetail = ndFull;
     TCanvasTextCache FText;
+    TNodeTextCache FNodeTexts;
+    TCanvasSceneIndex FIndex;
     TConnectionBatch FBatch;
     TPortStamps FPorts;
+    // The minimap's nodes, drawn again only when a node moves or the
+    // minimap's scale changes.
+    QImage FMinimapNodes;
+    quint64 FMinimapRevision = 0;
+    float FMinimapScale = 0;
 };
 
 // Mirrors the connection drawing for the host's own overlays and for tests.

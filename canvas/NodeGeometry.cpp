@@ -82,6 +82,27 @@ QPoint TNodeGeometry::InputPort() const
     return LeftMid();
 }
 
+TCanvasRect TNodeGeometry::TypeDot() const
+{
+    const int d = RoundEven(8.0 * FZoom);
+    const int bandTop = FBox.Top + 1;
+    const int bandHeight = HeaderBottom() - bandTop;
+    const int left = FBox.Left + 6;
+    return {left, bandTop + DivTrunc(bandHeight - d, 2), left + d, bandTop + DivTrunc(bandHeight - d, 2) + d};
+}
+
+TCanvasRect TNodeGeometry::TitleRect(bool startNode) const
+{
+    const int left = TypeDot().Right + 4;
+    const int right = startNode ? StartBadge().Left - 4 : FBox.Right - 4;
+    return {left, FBox.Top + 1, std::max(left, right), HeaderBottom()};
+}
+
+TCanvasRect TNodeGeometry::StartBadge() const
+{
+    return {FBox.Right - RoundEven(40.0 * FZoom), FBox.Top + 2, FBox.Right - 2, FBox.Top + RoundEven(14.0 * FZoom)};
+}
+
 TCanvasRect TNodeGeometry::OutputPortHitBox(int index) const
 {
     const QPoint c = OutputPort(index);
@@ -90,8 +111,9 @@ TCanvasRect TNodeGeometry::OutputPortHitBox(int index) const
 
 // ---------------------------------------------------------------------------
 
-QVector<QPoint> ConnectionCurvePoints(QPoint from, QPoint to, bool curved)
+QVector<QPoint> ConnectionCurvePoints(QPoint from, QPoint to, bool curved, int segments)
 {
+    segments = std::max(1, segments);
     QVector<QPoint> points;
     points.append(from);
     if (!curved) {
@@ -101,9 +123,9 @@ QVector<QPoint> ConnectionCurvePoints(QPoint from, QPoint to, bool curved)
     const double x1 = from.x(), y1 = from.y(), x2 = to.x(), y2 = to.y();
     const double h = std::abs(DivTrunc(to.x() - from.x(), 2));
     const double cx1 = x1 + h, cy1 = y1, cx2 = x2 - h, cy2 = y2;
-    points.reserve(CurveSegments + 1);
-    for (int k = 1; k <= CurveSegments; ++k) {
-        const double t = double(k) / CurveSegments;
+    points.reserve(segments + 1);
+    for (int k = 1; k <= segments; ++k) {
+        const double t = double(k) / segments;
         const double u = 1.0 - t;
         const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
         points.append(QPoint(RoundEven(b0 * x1 + b1 * cx1 + b2 * cx2 + b3 * x2),

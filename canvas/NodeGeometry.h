@@ -61,6 +61,12 @@ public:
     QPoint InputPort() const;
     // The square around output port `index` that a press must fall in.
     TCanvasRect OutputPortHitBox(int index) const;
+    // The type dot in the header band; the rectangle the title is clipped
+    // to, which on a start node ends before the "START" badge; and that
+    // badge, at the right end of the band so that it never hides the title.
+    TCanvasRect TypeDot() const;
+    TCanvasRect TitleRect(bool startNode) const;
+    TCanvasRect StartBadge() const;
     // Where the node's own next link leaves and where every link arrives.
     QPoint RightMid() const { return QPoint(FBox.Right, DivTrunc(FBox.Top + FBox.Bottom, 2)); }
     QPoint LeftMid() const { return QPoint(FBox.Left, DivTrunc(FBox.Top + FBox.Bottom, 2)); }
@@ -75,9 +81,10 @@ private:
 };
 
 // Connection curves: a cubic Bezier from `from` to `to` with horizontal
-// tangents, as 20 straight segments (21 points, the first being `from`).
+// tangents, as 20 straight segments (21 points, the first being `from`), or
+// as many as asked for.
 constexpr int CurveSegments = 20;
-QVector<QPoint> ConnectionCurvePoints(QPoint from, QPoint to, bool curved);
+QVector<QPoint> ConnectionCurvePoints(QPoint from, QPoint to, bool curved, int segments = CurveSegments);
 int ConnectionPenWidth(float zoom);
 // The filled arrow head at `to`, pointing along the chord from `from`.
 // Returns false (no head) when the two points coincide.

@@ -6,6 +6,7 @@ TProjectHeader TProjectHeader::Of(const TDialogueProject& p)
     h.Name = p.Name();
     h.NPCName = p.NPCName();
     h.NPCScript = p.NPCScript();
+    h.NPCScriptCode = p.NPCScriptCode();
     h.Author = p.Author();
     h.Version = p.Version();
     h.StartNodeID = p.StartNodeID();
@@ -23,6 +24,7 @@ void TProjectHeader::ApplyTo(TDialogueProject& p) const
     p.SetName(Name);
     p.SetNPCName(NPCName);
     p.SetNPCScript(NPCScript);
+    p.SetNPCScriptCode(NPCScriptCode);
     p.SetAuthor(Author);
     p.SetVersion(Version);
     p.SetStartNodeID(StartNodeID);
@@ -36,7 +38,8 @@ void TProjectHeader::ApplyTo(TDialogueProject& p) const
 
 bool TProjectHeader::operator==(const TProjectHeader& o) const
 {
-    return Name == o.Name && NPCName == o.NPCName && NPCScript == o.NPCScript && Author == o.Author
+    return Name == o.Name && NPCName == o.NPCName && NPCScript == o.NPCScript && NPCScriptCode == o.NPCScriptCode
+        && Author == o.Author
         && Version == o.Version && StartNodeID == o.StartNodeID && Description == o.Description
         && ActiveLocale == o.ActiveLocale && GlobalVars == o.GlobalVars && Tags == o.Tags && Locales == o.Locales
         && GameScript == o.GameScript;

@@ -10,6 +10,7 @@ struct TProjectHeader {
     QString Name;
     QString NPCName;
     QString NPCScript;
+    QString NPCScriptCode;
     QString Author;
     QString Version;
     QString StartNodeID;

@@ -54,6 +54,7 @@ void CopyProperties(TDialogueProject& to, const TDialogueProject& from)
     to.SetFilePath(from.FilePath());
     to.SetNPCName(from.NPCName());
     to.SetNPCScript(from.NPCScript());
+    to.SetNPCScriptCode(from.NPCScriptCode());
     to.SetModified(from.Modified());
     to.SetStartNodeID(from.StartNodeID());
     to.SetDescription(from.Description());

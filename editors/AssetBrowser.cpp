@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -101,7 +102,10 @@ QWidget* TAssetBrowserForm::BuildTopBar()
     cmbFilter->addItems(AssetBrowserListing::FilterCaptions());
     cmbFilter->setCurrentIndex(0);
     connect(cmbFilter, &QComboBox::currentIndexChanged, this, &TAssetBrowserForm::FilterChanged);
-    btnBrowse = FormKit::MakeButton(pnlTop, QString::fromUtf8("\xF0\x9F\x93\x81 Browse Folder..."), 130, 28);
+    // The folder picture comes from the style: no installed font has the
+    // folder symbol.
+    btnBrowse = FormKit::MakeButton(pnlTop, QStringLiteral("Browse Folder..."), 130, 28);
+    btnBrowse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     connect(btnBrowse, &QPushButton::clicked, this, &TAssetBrowserForm::BrowseFolder);
     lblPath = new QLabel(QStringLiteral("No folder selected"), pnlTop);
     FormKit::SetPointSize(lblPath, 7);

@@ -3,6 +3,7 @@
 #include "editors/ModalFormStyle.h"
 #include "editors/SkillCheckEditorLogic.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
 
 namespace ModalFormControls {
 
@@ -65,6 +67,17 @@ QComboBox* EditablePicker(QWidget* parent, const char* name, int width)
     picker->setInsertPolicy(QComboBox::NoInsert);
     picker->setFixedWidth(width);
     return picker;
+}
+
+void WidenListToEntries(QComboBox* combo)
+{
+    QAbstractItemView* list = combo->view();
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = qMax(widest, list->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    // Item padding, the list's frame and a vertical scroll bar.
+    const int extra = 24 + 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(widest + extra);
 }
 
 QComboBox* FixedList(QWidget* parent, const char* name, const QStringList& items, int width)

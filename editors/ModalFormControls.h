@@ -28,6 +28,9 @@ QPushButton* NamedButton(QWidget* parent, const char* name, const QString& capti
 QPlainTextEdit* WrappedMemo(QWidget* parent, const char* name, QSize size);
 // An editable drop-down; what is typed is never added as an entry.
 QComboBox* EditablePicker(QWidget* parent, const char* name, int width);
+// Lets the drop-down list of `combo` be as wide as its longest entry, even
+// when the box itself is narrower; call again after the items change.
+void WidenListToEntries(QComboBox* combo);
 // A drop-down of fixed entries.
 QComboBox* FixedList(QWidget* parent, const char* name, const QStringList& items, int width);
 // A skill check's difficulty: the whole range, ticks every 10, at 50 to start.

@@ -45,6 +45,30 @@ private:
     bool FWas;
 };
 
+// With no row selected there is nothing the detail fields could edit. The
+// condition count below the condition fields is no input and stays as it is.
+void EnableDetails(QWidget* details, bool enabled, const QWidget* notAnInput = nullptr)
+{
+    if (!notAnInput) {
+        details->setEnabled(enabled);
+        return;
+    }
+    for (QWidget* w : details->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != notAnInput)
+            w->setEnabled(enabled);
+}
+
+// A condition row was deleted: its kept edits go, those of the rows after
+// it move up one place with their rows.
+void ForgetConditionRow(std::map<int, TCondition>& kept, int row)
+{
+    std::map<int, TCondition> moved;
+    for (auto& [index, condition] : kept)
+        if (index != row)
+            moved.emplace(index > row ? index - 1 : index, std::move(condition));
+    kept = std::move(moved);
+}
+
 QHBoxLayout* Line(std::initializer_list<QWidget*> widgets, bool stretch = true)
 {
     auto* line = new QHBoxLayout;
@@ -317,6 +341,7 @@ QWidget* TNodePropertiesForm::BuildOptionsPage()
 
     lstOptions = NewList(page, "lstOptions", 200);
     QWidget* details = NewPanel(page, "pnlOptionDetails");
+    pnlOptionDetails = details;
     QGridLayout* grid = CaptionGrid(details, QMargins(10, 8, 10, 8), 5);
     int row = 0;
 
@@ -435,6 +460,7 @@ QWidget* TNodePropertiesForm::BuildConditionsPage()
 
     lstConditions = NewList(page, "lstConditions", 200);
     QWidget* details = NewPanel(page, "pnlConditionDetails");
+    pnlConditionDetails = details;
     QGridLayout* grid = CaptionGrid(details, QMargins(10, 8, 10, 8), 5);
     int row = 0;
 
@@ -475,6 +501,7 @@ QWidget* TNodePropertiesForm::BuildScriptsPage()
 
     lstScripts = NewList(page, "lstScripts", 180);
     QWidget* details = NewPanel(page, "pnlScriptDetails");
+    pnlScriptDetails = details;
     auto* column = new QVBoxLayout(details);
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(5);
@@ -544,6 +571,7 @@ void TNodePropertiesForm::FillPickers()
         for (const TNodePickerEntry& e : FPicker->Entries())
             picker->addItem(e.Text, e.NodeID);
         picker->setCurrentIndex(-1);
+        WidenListToEntries(picker);
     }
 }
 
@@ -600,6 +628,8 @@ void TNodePropertiesForm::RebuildOptionList(int select)
     }
     if (select >= 0)
         lstOptions->setCurrentRow(select);
+    else
+        ShowOption(-1);
 }
 
 void TNodePropertiesForm::RebuildConditionList(int select)
@@ -613,6 +643,8 @@ void TNodePropertiesForm::RebuildConditionList(int select)
     }
     if (select >= 0)
         lstConditions->setCurrentRow(select);
+    else
+        ShowCondition(-1);
 }
 
 void TNodePropertiesForm::RebuildScriptList(int select)
@@ -625,6 +657,8 @@ void TNodePropertiesForm::RebuildScriptList(int select)
     }
     if (select >= 0)
         lstScripts->setCurrentRow(select);
+    else
+        ShowScript(-1);
 }
 
 void TNodePropertiesForm::SelectOption(int row) { lstOptions->setCurrentRow(row); }
@@ -654,11 +688,23 @@ TNodeScript* TNodePropertiesForm::SelectedScript() const
 void TNodePropertiesForm::ShowOption(int row)
 {
     Q_UNUSED(row);
+    KeepShownOption();
     const TPlayerOption* option = SelectedOption();
-    if (!option)
+    FShownOption = option;
+    EnableDetails(pnlOptionDetails, option != nullptr);
+    if (!option) {
+        TOptionDetails blank;
+        blank.SkillCheck.Difficulty = trkDifficulty->value();   // left where it is
+        DisplayOption(blank);
         return;
+    }
+    const auto kept = FKeptOptions.find(option);
+    DisplayOption(kept != FKeptOptions.end() ? kept->second : TOptionDetails::From(*option));
+}
+
+void TNodePropertiesForm::DisplayOption(const TOptionDetails& d)
+{
     TLoadingGuard guard(FLoading);
-    const TOptionDetails d = TOptionDetails::From(*option);
     edtOptionText->setText(d.Text);
     ShowPicker(cmbTargetNode, d.TargetNodeID);
     chkHidden->setChecked(d.IsHidden);
@@ -707,23 +753,47 @@ void TNodePropertiesForm::IntelligenceKindChosen(int kind)
 void TNodePropertiesForm::ShowCondition(int row)
 {
     Q_UNUSED(row);
+    KeepShownCondition();
     const TCondition* c = SelectedCondition();
-    if (!c)
+    FShownCondition = c ? lstConditions->currentRow() : -1;
+    EnableDetails(pnlConditionDetails, c != nullptr, lblCondSummary);
+    if (!c) {
+        DisplayCondition(TCondition());
+        for (QComboBox* list : { cmbCondType, cmbCondOperator, cmbCondBoolOp })
+            list->setCurrentIndex(-1);   // no value rather than a default that looks like one
         return;
-    cmbCondType->setCurrentIndex(c->CondType);
-    edtCondVariable->setText(c->Variable);
-    cmbCondOperator->setCurrentIndex(c->Operator);
-    edtCondValue->setText(c->Value);
-    cmbCondBoolOp->setCurrentIndex(c->BoolOp);
+    }
+    const auto kept = FKeptConditions.find(FShownCondition);
+    DisplayCondition(kept != FKeptConditions.end() ? kept->second : *c);
+}
+
+void TNodePropertiesForm::DisplayCondition(const TCondition& c)
+{
+    cmbCondType->setCurrentIndex(c.CondType);
+    edtCondVariable->setText(c.Variable);
+    cmbCondOperator->setCurrentIndex(c.Operator);
+    edtCondValue->setText(c.Value);
+    cmbCondBoolOp->setCurrentIndex(c.BoolOp);
 }
 
 void TNodePropertiesForm::ShowScript(int row)
 {
     Q_UNUSED(row);
+    KeepShownScript();
     const TNodeScript* script = SelectedScript();
-    if (!script)
+    FShownScript = script;
+    EnableDetails(pnlScriptDetails, script != nullptr);
+    if (!script) {
+        DisplayScript(TScriptDetails());
+        cmbScriptEvent->setCurrentIndex(-1);
         return;
-    const TScriptDetails d = TScriptDetails::From(*script);
+    }
+    const auto kept = FKeptScripts.find(script);
+    DisplayScript(kept != FKeptScripts.end() ? kept->second : TScriptDetails::From(*script));
+}
+
+void TNodePropertiesForm::DisplayScript(const TScriptDetails& d)
+{
     cmbScriptEvent->setCurrentIndex(d.EventType);
     chkScriptEnabled->setChecked(d.IsEnabled);
     memoScriptCode->setPlainText(d.Code);
@@ -731,48 +801,93 @@ void TNodePropertiesForm::ShowScript(int row)
 
 // ---------------------------------------------------------------- storing
 
+TOptionDetails TNodePropertiesForm::ShownOptionDetails(const TPlayerOption& option) const
+{
+    TOptionDetails d;
+    d.Text = edtOptionText->text();
+    d.TargetNodeID = PickerLink(cmbTargetNode);
+    d.IsHidden = chkHidden->isChecked();
+    d.HasSkillCheck = chkSkillCheck->isChecked();
+    d.ItemRequired = edtItemReq->text();
+    d.ReputationRequired = spnRepReq->value();
+    d.KarmaRequired = spnKarmaReq->value();
+    d.IntelligenceRequired = TIntelligenceChoice{ cmbIntelligence->currentIndex(), spnIntelligence->value() }
+                                 .Required();
+    const int reaction = cmbReaction->currentIndex();
+    d.Reaction = reaction >= 0 && reaction < ReactionCount ? TReaction(reaction) : option.Reaction;
+    d.MsgNumber = spnOptionMsg->value();
+    d.Guard = edtGuard->text();
+    d.SkillCheck = option.SkillCheck;
+    if (cmbSkill->currentIndex() >= 0)
+        d.SkillCheck.Skill = TSkillType(cmbSkill->currentIndex());
+    d.SkillCheck.Difficulty = trkDifficulty->value();
+    d.SkillCheck.XPReward = spnXPReward->value();
+    d.SkillCheck.SuccessMessage = edtSuccessMsg->text();
+    d.SkillCheck.FailureMessage = edtFailureMsg->text();
+    d.SkillCheck.SuccessNodeID = PickerLink(cmbSuccessNode);
+    d.SkillCheck.FailureNodeID = PickerLink(cmbFailureNode);
+    return d;
+}
+
+TCondition TNodePropertiesForm::ShownCondition() const
+{
+    TCondition c = FNode->Conditions()[FShownCondition];
+    if (cmbCondType->currentIndex() >= 0)
+        c.CondType = TConditionType(cmbCondType->currentIndex());
+    c.Variable = edtCondVariable->text();
+    if (cmbCondOperator->currentIndex() >= 0)
+        c.Operator = TConditionOperator(cmbCondOperator->currentIndex());
+    c.Value = edtCondValue->text();
+    if (cmbCondBoolOp->currentIndex() >= 0)
+        c.BoolOp = TBoolOp(cmbCondBoolOp->currentIndex());
+    return c;
+}
+
+TScriptDetails TNodePropertiesForm::ShownScriptDetails(const TNodeScript& script) const
+{
+    return TScriptDetails{ cmbScriptEvent->currentIndex(), chkScriptEnabled->isChecked(),
+                           ModalFormText::KeepLineEnds(memoScriptCode->toPlainText(), script.ScriptCode) };
+}
+
+void TNodePropertiesForm::KeepShownOption()
+{
+    if (FShownOption)
+        FKeptOptions[FShownOption] = ShownOptionDetails(*FShownOption);
+}
+
+void TNodePropertiesForm::KeepShownCondition()
+{
+    if (FShownCondition >= 0 && FShownCondition < FNode->Conditions().size())
+        FKeptConditions[FShownCondition] = ShownCondition();
+}
+
+void TNodePropertiesForm::KeepShownScript()
+{
+    if (FShownScript)
+        FKeptScripts[FShownScript] = ShownScriptDetails(*FShownScript);
+}
+
 void TNodePropertiesForm::StoreShownDetails()
 {
-    if (TPlayerOption* option = SelectedOption()) {
-        TOptionDetails d;
-        d.Text = edtOptionText->text();
-        d.TargetNodeID = PickerLink(cmbTargetNode);
-        d.IsHidden = chkHidden->isChecked();
-        d.HasSkillCheck = chkSkillCheck->isChecked();
-        d.ItemRequired = edtItemReq->text();
-        d.ReputationRequired = spnRepReq->value();
-        d.KarmaRequired = spnKarmaReq->value();
-        d.IntelligenceRequired = TIntelligenceChoice{ cmbIntelligence->currentIndex(), spnIntelligence->value() }
-                                     .Required();
-        const int reaction = cmbReaction->currentIndex();
-        d.Reaction = reaction >= 0 && reaction < ReactionCount ? TReaction(reaction) : option->Reaction;
-        d.MsgNumber = spnOptionMsg->value();
-        d.Guard = edtGuard->text();
-        d.SkillCheck = option->SkillCheck;
-        if (cmbSkill->currentIndex() >= 0)
-            d.SkillCheck.Skill = TSkillType(cmbSkill->currentIndex());
-        d.SkillCheck.Difficulty = trkDifficulty->value();
-        d.SkillCheck.XPReward = spnXPReward->value();
-        d.SkillCheck.SuccessMessage = edtSuccessMsg->text();
-        d.SkillCheck.FailureMessage = edtFailureMsg->text();
-        d.SkillCheck.SuccessNodeID = PickerLink(cmbSuccessNode);
-        d.SkillCheck.FailureNodeID = PickerLink(cmbFailureNode);
-        d.StoreInto(*option);
+    KeepShownOption();
+    KeepShownCondition();
+    KeepShownScript();
+    for (const auto& option : FNode->PlayerOptions()) {
+        const auto kept = FKeptOptions.find(option.get());
+        if (kept != FKeptOptions.end())
+            kept->second.StoreInto(*option);
     }
-    if (TCondition* c = SelectedCondition()) {
-        if (cmbCondType->currentIndex() >= 0)
-            c->CondType = TConditionType(cmbCondType->currentIndex());
-        c->Variable = edtCondVariable->text();
-        if (cmbCondOperator->currentIndex() >= 0)
-            c->Operator = TConditionOperator(cmbCondOperator->currentIndex());
-        c->Value = edtCondValue->text();
-        if (cmbCondBoolOp->currentIndex() >= 0)
-            c->BoolOp = TBoolOp(cmbCondBoolOp->currentIndex());
+    for (const auto& [row, condition] : FKeptConditions)
+        if (row < FNode->Conditions().size())
+            FNode->Conditions()[row] = condition;
+    for (const auto& script : FNode->Scripts()) {
+        const auto kept = FKeptScripts.find(script.get());
+        if (kept != FKeptScripts.end())
+            kept->second.StoreInto(*script);
     }
-    if (TNodeScript* script = SelectedScript())
-        TScriptDetails{ cmbScriptEvent->currentIndex(), chkScriptEnabled->isChecked(),
-                        ModalFormText::KeepLineEnds(memoScriptCode->toPlainText(), script->ScriptCode) }
-            .StoreInto(*script);
+    FKeptOptions.clear();
+    FKeptConditions.clear();
+    FKeptScripts.clear();
 }
 
 void TNodePropertiesForm::StoreGeneral()
@@ -871,8 +986,12 @@ void TNodePropertiesForm::AddOptionClicked()
 void TNodePropertiesForm::DeleteOptionClicked()
 {
     const int row = lstOptions->currentRow();
-    if (!SelectedOption())
+    const TPlayerOption* option = SelectedOption();
+    if (!option)
         return;
+    // Its edits go with it (a later option may be made at the same address).
+    FKeptOptions.erase(option);
+    FShownOption = nullptr;
     RebuildOptionList(NodeListOps::DeleteOption(*FNode, row));
     LiveEdited();
 }
@@ -897,8 +1016,11 @@ void TNodePropertiesForm::AddConditionClicked()
 
 void TNodePropertiesForm::DeleteConditionClicked()
 {
-    if (!NodeListOps::DeleteCondition(*FNode, lstConditions->currentRow()))
+    const int row = lstConditions->currentRow();
+    if (!NodeListOps::DeleteCondition(*FNode, row))
         return;
+    ForgetConditionRow(FKeptConditions, row);
+    FShownCondition = -1;
     RebuildConditionList(-1);
     LiveEdited();
 }
@@ -911,8 +1033,12 @@ void TNodePropertiesForm::AddScriptClicked()
 
 void TNodePropertiesForm::DeleteScriptClicked()
 {
-    if (!NodeListOps::DeleteScript(*FNode, lstScripts->currentRow()))
+    const TNodeScript* script = SelectedScript();
+    if (!script)
         return;
+    FKeptScripts.erase(script);
+    FShownScript = nullptr;
+    NodeListOps::DeleteScript(*FNode, lstScripts->currentRow());
     RebuildScriptList(-1);
     LiveEdited();
 }

@@ -2,7 +2,10 @@
 // Modal editor of every field of one dialogue node: general fields, player
 // options with their skill checks, conditions and scripts. It edits the
 // live node; the list buttons and typing an option's text act at once,
-// everything else is stored by Apply or OK.
+// everything else is stored by Apply or OK. Detail edits of an option,
+// condition or script are kept when another row is selected, until Apply
+// or OK stores them or Cancel drops them; with no row selected the detail
+// fields are disabled.
 //
 // Call interface:
 //   static bool TNodePropertiesForm::Execute(QWidget* owner, TDialogueNode* aNode,
@@ -19,6 +22,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QCheckBox;
@@ -91,6 +95,16 @@ private:
     void ShowScript(int row);
     void ShowIntelligence(const TIntelligenceChoice& choice);
     void IntelligenceKindChosen(int kind);
+    void DisplayOption(const TOptionDetails& d);
+    void DisplayCondition(const TCondition& c);
+    void DisplayScript(const TScriptDetails& d);
+    TOptionDetails ShownOptionDetails(const TPlayerOption& option) const;
+    TCondition ShownCondition() const;
+    TScriptDetails ShownScriptDetails(const TNodeScript& script) const;
+    // Moves the shown row's detail edits into the kept edits.
+    void KeepShownOption();
+    void KeepShownCondition();
+    void KeepShownScript();
     void StoreShownDetails();
     void StoreGeneral();
     void RefreshCaptions();
@@ -117,6 +131,16 @@ private:
     std::unique_ptr<TNodePicker> FPicker;
     bool FLoading = false;
     QList<QLabel*> FCaptions;
+
+    // The row whose details the controls show (null / -1: none), and the
+    // detail edits of rows left since the last Apply. Options and scripts
+    // are kept by object, conditions (values in a list) by position.
+    const TPlayerOption* FShownOption = nullptr;
+    int FShownCondition = -1;
+    const TNodeScript* FShownScript = nullptr;
+    std::map<const TPlayerOption*, TOptionDetails> FKeptOptions;
+    std::map<int, TCondition> FKeptConditions;
+    std::map<const TNodeScript*, TScriptDetails> FKeptScripts;
 
     QFrame* pnlHeader = nullptr;
     QLabel* lblTitle = nullptr;
@@ -154,6 +178,7 @@ private:
     QPushButton* btnOptionUp = nullptr;
     QPushButton* btnOptionDown = nullptr;
     QListWidget* lstOptions = nullptr;
+    QWidget* pnlOptionDetails = nullptr;
     QLineEdit* edtOptionText = nullptr;
     QComboBox* cmbTargetNode = nullptr;
     QCheckBox* chkHidden = nullptr;
@@ -180,6 +205,7 @@ private:
     QPushButton* btnAddCondition = nullptr;
     QPushButton* btnDeleteCondition = nullptr;
     QListWidget* lstConditions = nullptr;
+    QWidget* pnlConditionDetails = nullptr;
     QComboBox* cmbCondType = nullptr;
     QLineEdit* edtCondVariable = nullptr;
     QComboBox* cmbCondOperator = nullptr;
@@ -191,6 +217,7 @@ private:
     QPushButton* btnAddScript = nullptr;
     QPushButton* btnDeleteScript = nullptr;
     QListWidget* lstScripts = nullptr;
+    QWidget* pnlScriptDetails = nullptr;
     QComboBox* cmbScriptEvent = nullptr;
     QCheckBox* chkScriptEnabled = nullptr;
     QLabel* lblScriptCode = nullptr;

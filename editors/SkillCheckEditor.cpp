@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QtMath>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -215,6 +218,18 @@ void TSkillCheckEditorForm::ApplyTheme()
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSize(8);
     memoSimResult->setFont(mono);
+    FitSimulationResult();
+}
+
+void TSkillCheckEditorForm::FitSimulationResult()
+{
+    // Both result lines above the horizontal scroll bar, in the box's font;
+    // the panel grows with the box.
+    const int lines = 2 * memoSimResult->fontMetrics().lineSpacing();
+    const int margins = 2 * memoSimResult->frameWidth() + 2 * qCeil(memoSimResult->document()->documentMargin());
+    const int bar = memoSimResult->horizontalScrollBar()->sizeHint().height();
+    memoSimResult->setFixedHeight(qMax(48, lines + margins + bar + 2));
+    pnlSimulation->setFixedHeight(qMax(110, pnlSimulation->layout()->sizeHint().height()));
 }
 
 void TSkillCheckEditorForm::LoadControls()

@@ -50,6 +50,7 @@ private:
     void BuildBody(class QGridLayout* grid);
     QFrame* BuildSimulationPanel();
     void ApplyTheme();
+    void FitSimulationResult();
     void LoadControls();
     void StoreControls();
     void RefreshChance();

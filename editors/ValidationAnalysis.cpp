@@ -174,33 +174,28 @@ QStringList BuildFlowReport(const TDialogueProject& project)
     return lines;
 }
 
-namespace {
-
-bool ClearIfMissing(const TDialogueProject& project, QString& id)
-{
-    if (id.isEmpty() || project.FindNode(id))
-        return false;
-    id.clear();
-    return true;
-}
-
-}
-
-int AutoFixBrokenLinks(TDialogueProject& project)
+int AutoFixBrokenLinks(TDialogueProject& project, const std::function<void()>& beforeFirstFix)
 {
     int fixes = 0;
+    const auto clearIfMissing = [&](QString& id) {
+        if (id.isEmpty() || project.FindNode(id))
+            return false;
+        if (fixes == 0 && beforeFirstFix)
+            beforeFirstFix();
+        id.clear();
+        ++fixes;
+        return true;
+    };
     for (const auto& node : project.Nodes()) {
         QString next = node->NextNodeID();
-        if (ClearIfMissing(project, next)) {
+        if (clearIfMissing(next))
             node->SetNextNodeID(next);
-            ++fixes;
-        }
         for (const auto& option : node->PlayerOptions()) {
-            fixes += ClearIfMissing(project, option->TargetNodeID) ? 1 : 0;
+            clearIfMissing(option->TargetNodeID);
             if (!option->HasSkillCheck)
                 continue;
-            fixes += ClearIfMissing(project, option->SkillCheck.SuccessNodeID) ? 1 : 0;
-            fixes += ClearIfMissing(project, option->SkillCheck.FailureNodeID) ? 1 : 0;
+            clearIfMissing(option->SkillCheck.SuccessNodeID);
+            clearIfMissing(option->SkillCheck.FailureNodeID);
         }
     }
     if (fixes > 0)

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 struct TValidationIssueRow {
     QString Severity;   // "ERROR", "WARN" or "INFO"
     QString Issue;
@@ -35,8 +37,9 @@ QStringList BuildFlowReport(const TDialogueProject& project);
 
 // Clears next-node, option-target and skill-check links naming no node.
 // Returns the number of fields cleared; marks the project modified when
-// anything changed.
-int AutoFixBrokenLinks(TDialogueProject& project);
+// anything changed. `beforeFirstFix`, when given, runs once just before the
+// first field is cleared (the caller's undo point), never when nothing is.
+int AutoFixBrokenLinks(TDialogueProject& project, const std::function<void()>& beforeFirstFix = {});
 // "No auto-fixable issues found." or "Auto-fixed N broken link(s)."
 QString AutoFixMessage(int fixCount);
 

@@ -14,17 +14,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-void TValidationForm::Execute(QWidget* owner, TDialogueProject* project)
-{
-    Execute(owner, project, nullptr);
-}
-
-void TValidationForm::Execute(QWidget* owner, TDialogueProject* project,
+void TValidationForm::Execute(QWidget* owner, TDialogueProject* project, std::function<void()> beforeAutoFix,
                               std::function<void(const QString&)> onNodeSelected)
 {
     if (!project)
         return;
     TValidationForm form(owner, project);
+    form.SetBeforeAutoFix(std::move(beforeAutoFix));
     form.SetOnNodeSelected(std::move(onNodeSelected));
     form.exec();
 }
@@ -185,7 +181,7 @@ void TValidationForm::SearchNodes()
 
 void TValidationForm::AutoFixWarnings()
 {
-    const int fixes = ValidationAnalysis::AutoFixBrokenLinks(*FProject);
+    const int fixes = ValidationAnalysis::AutoFixBrokenLinks(*FProject, FBeforeAutoFix);
     FShowMessage(this, ValidationAnalysis::AutoFixMessage(fixes));
     if (fixes > 0)
         RunAllChecks();

@@ -2,10 +2,13 @@
 // The validation and analysis window: the project's problem table, the
 // dialogue flow report, node search and Auto-Fix of broken links.
 //
-//   static void TValidationForm::Execute(QWidget* owner, TDialogueProject* project);
+//   static void TValidationForm::Execute(QWidget* owner, TDialogueProject* project,
+//                                        std::function<void()> beforeAutoFix = {});
 //
 // Shows the window modally over `owner` for `project` (not owned, edited in
-// place only by Auto-Fix, which marks it modified). There is no result.
+// place only by Auto-Fix, which marks it modified and runs `beforeAutoFix`
+// just before its first change, so the caller can take an undo point).
+// There is no result.
 
 #include "editors/ValidationToolsFormKit.h"
 
@@ -26,10 +29,11 @@ class TDialogueProject;
 class TValidationForm : public QDialog {
     Q_OBJECT
 public:
-    static void Execute(QWidget* owner, TDialogueProject* project);
-    // The same, selecting in the host the node an issue or search result
-    // names when its row is double-clicked.
-    static void Execute(QWidget* owner, TDialogueProject* project, std::function<void(const QString&)> onNodeSelected);
+    // `beforeAutoFix` runs just before Auto-Fix changes the project; a
+    // double-clicked issue or search result naming a node is handed to
+    // `onNodeSelected`.
+    static void Execute(QWidget* owner, TDialogueProject* project, std::function<void()> beforeAutoFix = {},
+                        std::function<void(const QString&)> onNodeSelected = {});
 
     TValidationForm(QWidget* owner, TDialogueProject* project);
 
@@ -37,6 +41,8 @@ public:
     // result, is double-clicked.
     void SetOnNodeSelected(std::function<void(const QString&)> callback) { FOnNodeSelected = std::move(callback); }
     void SetMessageSink(FormKit::TMessageSink sink) { FShowMessage = std::move(sink); }
+    // Runs once just before Auto-Fix changes the project.
+    void SetBeforeAutoFix(std::function<void()> callback) { FBeforeAutoFix = std::move(callback); }
 
     void RunAllChecks();
     void AutoFixWarnings();
@@ -71,6 +77,7 @@ private:
     TDialogueProject* FProject;
     std::function<void(const QString&)> FOnNodeSelected;
     QStringList FSearchResultIDs;   // the whole ID of each search result row
+    std::function<void()> FBeforeAutoFix;
     FormKit::TMessageSink FShowMessage = FormKit::ShowInformation;
 
     QFrame* pnlTop = nullptr;

@@ -16,6 +16,11 @@ QString Quoted(QStringView value)
     return Q + EscapeFMFText(value) + Q;
 }
 
+QString QuotedConditionValue(QStringView value)
+{
+    return Q + FMFText::EscapeConditionValue(value) + Q;
+}
+
 const char* OperatorText(TConditionOperator op)
 {
     switch (op) {
@@ -286,10 +291,10 @@ QString TFMFExporter::ConditionClause(const TCondition& condition, bool last) co
 {
     const QLatin1String word(FMFText::ConditionTypeWord(condition.CondType));
     const QString value = FMFText::IsBareConditionValue(condition.Value) ? condition.Value
-                                                                          : Quoted(condition.Value);
+                                                                          : QuotedConditionValue(condition.Value);
     QString clause = word;
     if (condition.CondType == ctRandom)
-        clause += QLatin1Char(' ') + Quoted(value);
+        clause += QLatin1Char(' ') + QuotedConditionValue(value);
     else if (!condition.Variable.isEmpty())
         clause += QLatin1Char(' ') + condition.Variable + QLatin1Char(' ') + QLatin1String(OperatorText(condition.Operator))
             + QLatin1Char(' ') + value;

@@ -8,6 +8,7 @@
 
 using FMFText::FindOutsideQuotes;
 using FMFText::ReadQuoted;
+using FMFText::ReadQuotedConditionValue;
 using FMFText::StartsWithKeyword;
 using FMFText::TrimLine;
 
@@ -122,6 +123,22 @@ QString TakeNotes(TDialogueNode& node)
     return notes;
 }
 
+// Whether `text` starts with a minus sign and digits that are not all zero
+// ("-0" is no negative number); any length of digits.
+bool IsNegativeNumber(QStringView text)
+{
+    if (!text.startsWith(QLatin1Char('-')))
+        return false;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < '0' || c > '9')
+            return false;
+        if (c != '0')
+            return true;
+    }
+    return false;
+}
+
 // Pieces of `text` between commas that stand outside quoted values.
 QVector<QStringView> SplitClauses(QStringView text)
 {
@@ -231,8 +248,11 @@ void TFMFImporter::ReadTopLevel()
             ++FPos;
         } else if (StartsWithKeyword(line, QLatin1String("location"))) {
             QString value;
-            if (ReadQuoted(line, 0, value))
+            if (ReadQuoted(line, 0, value)) {
+                // Files written from projects whose name held code.
                 FProject->SetNPCScript(value);
+                FProject->MoveCodeOutOfScriptName();
+            }
             ++FPos;
         } else if (StartsWithKeyword(line, QLatin1String("description"))) {
             QString value;
@@ -479,8 +499,8 @@ void TFMFImporter::ReadOptionLine(TDialogueNode& node, QStringView line)
         // from other files means the same.
         if (StartsWithKeyword(word, QLatin1String("reaction_bad")))
             hidden = true;
-        else if (word.startsWith(QLatin1Char('-')) && word.size() > 1 && word[1].isDigit() && word[1].unicode() < 128)
-            hidden = true;
+        else
+            hidden = IsNegativeNumber(word);
     }
     if (FindOutsideQuotes(r, QLatin1String("gender=male")) >= 0
         || FindOutsideQuotes(r, QLatin1String("gender=female")) >= 0)
@@ -534,9 +554,9 @@ bool TFMFImporter::ReadCondition(QStringView clause, TCondition& condition) cons
     // value as it writes it elsewhere (bare, or quoted when it must be).
     if (found->Type == ctRandom && rest.startsWith(QLatin1Char('"'))) {
         QString inner;
-        ReadQuoted(rest, 0, inner);
+        ReadQuotedConditionValue(rest, 0, inner);
         if (inner.startsWith(QLatin1Char('"')))
-            ReadQuoted(QString(inner), 0, condition.Value);
+            ReadQuotedConditionValue(inner, 0, condition.Value);
         else
             condition.Value = inner;
         return true;
@@ -557,7 +577,7 @@ bool TFMFImporter::ReadCondition(QStringView clause, TCondition& condition) cons
         }
     if (rest.startsWith(QLatin1Char('"'))) {
         // Quoted by the writer because the value is not a plain word.
-        ReadQuoted(rest, 0, condition.Value);
+        ReadQuotedConditionValue(rest, 0, condition.Value);
     } else {
         const qsizetype linkNext = FindLinkNext(rest);
         condition.Value = TrimLine(linkNext < 0 ? rest : rest.left(linkNext)).toString();

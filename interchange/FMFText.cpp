@@ -2,7 +2,11 @@
 
 namespace FMFText {
 
-QString EscapeFMFText(QStringView value)
+namespace {
+
+// With `backslashes` a backslash is written doubled as well, which makes
+// the escaping reversible for any text.
+QString Escape(QStringView value, bool backslashes)
 {
     QString out;
     out.reserve(value.size() + 8);
@@ -26,6 +30,9 @@ QString EscapeFMFText(QStringView value)
         case '"':
             out += QLatin1String("\\\"");
             break;
+        case '\\':
+            out += backslashes ? QLatin1String("\\\\") : QLatin1String("\\");
+            break;
         default:
             out += c;
         }
@@ -33,7 +40,7 @@ QString EscapeFMFText(QStringView value)
     return out;
 }
 
-QString UnescapeFMFText(QStringView raw)
+QString Unescape(QStringView raw, bool backslashes)
 {
     const qsizetype backslash = raw.indexOf(QLatin1Char('\\'));
     if (backslash < 0)
@@ -55,8 +62,8 @@ QString UnescapeFMFText(QStringView raw)
         } else if (next == QLatin1Char('t')) {
             out += QLatin1Char('\t');
             ++i;
-        } else if (next == QLatin1Char('"')) {
-            out += QLatin1Char('"');
+        } else if (next == QLatin1Char('"') || (backslashes && next == QLatin1Char('\\'))) {
+            out += next;
             ++i;
         } else {
             // Kept with the character after it, which the quote scan also
@@ -67,6 +74,28 @@ QString UnescapeFMFText(QStringView raw)
         }
     }
     return out;
+}
+
+}
+
+QString EscapeFMFText(QStringView value)
+{
+    return Escape(value, false);
+}
+
+QString UnescapeFMFText(QStringView raw)
+{
+    return Unescape(raw, false);
+}
+
+QString EscapeConditionValue(QStringView value)
+{
+    return Escape(value, true);
+}
+
+QString UnescapeConditionValue(QStringView raw)
+{
+    return Unescape(raw, true);
 }
 
 qsizetype ClosingQuote(QStringView text, qsizetype open)
@@ -82,7 +111,9 @@ qsizetype ClosingQuote(QStringView text, qsizetype open)
     return n;
 }
 
-bool ReadQuoted(QStringView text, qsizetype from, QString& value, qsizetype* end)
+namespace {
+
+bool ReadQuotedWith(QStringView text, qsizetype from, QString& value, qsizetype* end, bool backslashes)
 {
     const qsizetype open = from < text.size() ? text.indexOf(QLatin1Char('"'), from) : -1;
     if (open < 0) {
@@ -92,11 +123,24 @@ bool ReadQuoted(QStringView text, qsizetype from, QString& value, qsizetype* end
         return false;
     }
     const qsizetype close = ClosingQuote(text, open);
-    value = UnescapeFMFText(text.mid(open + 1, close - open - 1));
+    value = Unescape(text.mid(open + 1, close - open - 1), backslashes);
     if (end)
         *end = close < text.size() ? close + 1 : close;
     return true;
 }
+
+}
+
+bool ReadQuoted(QStringView text, qsizetype from, QString& value, qsizetype* end)
+{
+    return ReadQuotedWith(text, from, value, end, false);
+}
+
+bool ReadQuotedConditionValue(QStringView text, qsizetype from, QString& value)
+{
+    return ReadQuotedWith(text, from, value, nullptr, true);
+}
+
 
 qsizetype FindOutsideQuotes(QStringView text, QLatin1String keyword, qsizetype from)
 {

@@ -19,6 +19,12 @@ QString EscapeFMFText(QStringView value);
 // backslash is kept, so hand-written files read as they were written.
 QString UnescapeFMFText(QStringView raw);
 
+// Condition values are quoted inside quotes (a custom-code value), so they
+// need an escaping that nests: as EscapeFMFText, and a backslash is doubled.
+// Reading decodes those four escapes and keeps any other backslash.
+QString EscapeConditionValue(QStringView value);
+QString UnescapeConditionValue(QStringView raw);
+
 // Index of the double quote that closes a quoted value whose opening quote
 // stands at `open`: a backslash steps over the character after it. Returns
 // the text's length when the value is not closed.
@@ -28,6 +34,8 @@ qsizetype ClosingQuote(QStringView text, qsizetype open);
 // `from`, decoded. False (and `value` emptied) when there is no quote.
 // `end`, when given, receives the index just past the closing quote.
 bool ReadQuoted(QStringView text, qsizetype from, QString& value, qsizetype* end = nullptr);
+// The same for a condition value (UnescapeConditionValue).
+bool ReadQuotedConditionValue(QStringView text, qsizetype from, QString& value);
 
 // First occurrence of `keyword` (ASCII, any letter case) at or after `from`
 // that does not stand inside a quoted value; -1 when there is none.

@@ -281,10 +281,19 @@ void TDialogueProject::TakeContentFrom(TDialogueProject& other)
     FFilePath = other.FFilePath;
     FNPCName = other.FNPCName;
     FNPCScript = other.FNPCScript;
+    FNPCScriptCode = other.FNPCScriptCode;
     FModified = other.FModified;
     FStartNodeID = other.FStartNodeID;
     FDescription = other.FDescription;
     FVersion = other.FVersion;
     FAuthor = other.FAuthor;
     FActiveLocale = other.FActiveLocale;
+}
+
+void TDialogueProject::MoveCodeOutOfScriptName()
+{
+    if (!FNPCScript.contains(QLatin1Char('\n')) && !FNPCScript.contains(QLatin1Char('\r')))
+        return;
+    FNPCScriptCode = FNPCScriptCode.isEmpty() ? FNPCScript : FNPCScript + QLatin1String("\r\n") + FNPCScriptCode;
+    FNPCScript.clear();
 }

@@ -330,10 +330,18 @@ public:
     // into a scratch project first, so a failed load replaces nothing).
     void TakeContentFrom(TDialogueProject& other);
 
+    // Earlier versions wrote the script editor's text into the script name.
+    // A name with a line break is such code: it moves to NPCScriptCode
+    // (before any code already there) and the name becomes empty.
+    void MoveCodeOutOfScriptName();
+
     TLW_PROPERTY(QString, Name);
     TLW_PROPERTY(QString, FilePath);
     TLW_PROPERTY(QString, NPCName);
+    // The game script's name: exports propose file names from it.
     TLW_PROPERTY(QString, NPCScript);
+    // The NPC's shared script code, edited in the script editor.
+    TLW_PROPERTY(QString, NPCScriptCode);
     TLW_VALUE_PROPERTY(bool, Modified, false);
     TLW_PROPERTY(QString, StartNodeID);
     TLW_PROPERTY(QString, Description);

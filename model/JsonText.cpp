@@ -236,30 +236,44 @@ QString FormatFloat(double value)
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    // Shortest of 1..15 significant digits that reads back as the 15-digit
-    // rounding of the value.
+    // Fewest significant digits (at most 15) that read back as the 15-digit
+    // rounding of the value, taken in exponent form only to learn the digits
+    // and the decimal point's place.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
+    std::snprintf(buf, sizeof buf, "%.14e", value);
     const double target = std::strtod(buf, nullptr);
     for (int digits = 1; digits < 15; ++digits) {
         char shorter[40];
-        std::snprintf(shorter, sizeof shorter, "%.*g", digits, value);
+        std::snprintf(shorter, sizeof shorter, "%.*e", digits - 1, value);
         if (std::strtod(shorter, nullptr) == target) {
             std::memcpy(buf, shorter, sizeof shorter);
             break;
         }
     }
-    QString text = QString::fromLatin1(buf);
-    const int ePos = text.indexOf(QLatin1Char('e'));
-    if (ePos >= 0) {
-        // "1e+20" -> "1E20", "1e-07" -> "1E-7"
-        QString mantissa = text.left(ePos);
-        int exponent = text.mid(ePos + 1).toInt();
-        return mantissa + QLatin1Char('E') + QString::number(exponent);
+    // buf: ["-"] digit ["." digits] "e" sign exponent
+    const QString text = QString::fromLatin1(buf);
+    const qsizetype ePos = text.indexOf(QLatin1Char('e'));
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    QString digits = text.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0)).remove(QLatin1Char('.'));
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    const int exponent = text.mid(ePos + 1).toInt();
+
+    // Written out plainly, never with an exponent: "10.0", "0.0000001".
+    QString integerPart;
+    QString fraction;
+    if (exponent < 0) {
+        integerPart = QStringLiteral("0");
+        fraction = QString(-exponent - 1, QLatin1Char('0')) + digits;
+    } else if (exponent + 1 >= digits.size()) {
+        integerPart = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+    } else {
+        integerPart = digits.left(exponent + 1);
+        fraction = digits.mid(exponent + 1);
     }
-    if (!text.contains(QLatin1Char('.')))
-        text.append(QLatin1String(".0"));
-    return text;
+    if (fraction.isEmpty())
+        fraction = QStringLiteral("0");
+    return (negative ? QStringLiteral("-") : QString()) + integerPart + QLatin1Char('.') + fraction;
 }
 
 } // namespace JsonText

@@ -77,7 +77,7 @@ QString Compact(const TJsonValue& value);
 // The project file's string escaping: \" \\ \b \t \n \f \r by name, other
 // control characters as \u00XX, everything else raw.
 void AppendString(QByteArray& out, const QString& s);   // UTF-8
-// Shortest text of at most 15 significant digits; ".0" added to whole
-// numbers; exponents written with "E".
+// Shortest text of at most 15 significant digits, always in plain decimal
+// form (no exponent); whole numbers end in ".0".
 QString FormatFloat(double value);
 }

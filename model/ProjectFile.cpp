@@ -396,6 +396,8 @@ void TDialogueProject::ReadHeaderJSON(const QJsonObject& obj)
     FName = r.String("name");
     FNPCName = r.String("npcName");
     FNPCScript = r.String("npcScript");
+    FNPCScriptCode = r.OptionalString("npcScriptCode");
+    MoveCodeOutOfScriptName();
     FDescription = r.String("description");
     FVersion = r.String("version");
     FAuthor = r.String("author");

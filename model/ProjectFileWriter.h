@@ -162,6 +162,8 @@ void WriteProject(Sink& w, const TDialogueProject& p)
     w.Value("name", p.Name());
     w.Value("npcName", p.NPCName());
     w.Value("npcScript", p.NPCScript());
+    if (!p.NPCScriptCode().isEmpty())
+        w.Value("npcScriptCode", p.NPCScriptCode());
     w.Value("description", p.Description());
     w.Value("version", p.Version());
     w.Value("author", p.Author());

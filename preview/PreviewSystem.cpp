@@ -314,6 +314,7 @@ void TPreviewEngine::BuildEntries(const TDialogueNode& node)
         cont.Color = pcAccentPrimary;
         cont.Hint = node.NextNodeID();
         cont.Action = paContinue;
+        cont.KeyNumber = 1;
         FEntries.append(cont);
     }
     for (int i = 0; i < int(node.PlayerOptions().size()); ++i) {
@@ -339,12 +340,15 @@ void TPreviewEngine::BuildEntries(const TDialogueNode& node)
                                         : QStringLiteral("If: ") + option.Guard;
         e.Action = paChooseOption;
         e.OptionIndex = i;
+        e.KeyNumber = i + 1;
         FEntries.append(e);
     }
     TPreviewOptionEntry bye;
     bye.Caption = QStringLiteral("Goodbye.");
     bye.Color = pcTextDim;
     bye.Action = paEnd;
+    bye.KeyNumber = (FEntries.isEmpty() || FEntries.first().Action != paContinue ? 0 : 1)
+        + int(node.PlayerOptions().size()) + 1;
     FEntries.append(bye);
 }
 
@@ -353,6 +357,14 @@ void TPreviewEngine::SetGuardsHold(bool on)
     FGuardsHold = on;
     if (FCurrentNode && !FEntries.isEmpty())
         BuildEntries(*FCurrentNode);
+}
+
+int TPreviewEngine::EntryForKeyNumber(int number) const
+{
+    for (int i = 0; i < FEntries.size(); ++i)
+        if (FEntries[i].KeyNumber == number)
+            return i;
+    return -1;
 }
 
 bool TPreviewEngine::ChooseEntry(int position)

@@ -50,6 +50,9 @@ struct TPreviewOptionEntry {
     QString Hint;
     TPreviewAction Action = paEnd;
     int OptionIndex = -1;   // for paChooseOption: index into the node's options
+    // The digit key that chooses the entry: the number its caption shows
+    // (Continue is 1, Goodbye follows the node's last option number).
+    int KeyNumber = 0;
 };
 
 struct TPreviewLogLine {
@@ -94,6 +97,8 @@ public:
     // chooses it; false (nothing happens) when there is none or it is
     // disabled.
     bool ChooseEntry(int position);
+    // The position of the entry the digit key `number` chooses; -1 for none.
+    int EntryForKeyNumber(int number) const;
     void StepBack();
     void Restart();
 

@@ -565,8 +565,8 @@ void TMainForm::FillNodeInfo()
         FOptionsValue->setText(QStringLiteral("%1 option(s)").arg(node->PlayerOptions().size()));
         FStartNodeButton->setText(MainFormText::StartButtonCaption(node->IsStartNode()));
     } else {
-        FNodeIDValue->setText(QString(MainFormText::Replacement));
-        FNodeTypeValue->setText(QString(MainFormText::Replacement));
+        FNodeIDValue->setText(QString(MainFormText::NoValue));
+        FNodeTypeValue->setText(QString(MainFormText::NoValue));
         FSpeakerEdit->clear();
         FTextBox->Show(nullptr);
         FOptionsValue->setText(QStringLiteral("0"));
@@ -861,6 +861,18 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
             if (CommitProjectFields())
                 AddLog(QStringLiteral("Project info updated."));
         });
+    } else if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("pnlCanvasToolbar")) {
+        auto* bar = static_cast<QWidget*>(watched);
+        auto* buttons = bar->findChild<QWidget*>(QStringLiteral("pnlCanvasButtons"));
+        auto* counters = bar->findChild<QWidget*>(QStringLiteral("pnlCanvasCounters"));
+        counters->setGeometry(bar->width() - counters->width(), 0, counters->width(), bar->height());
+        counters->setVisible(bar->width() >= buttons->width() + counters->width());
+    } else if (event->type() == QEvent::Resize && watched == FLogPanel) {
+        // Too short for the memo (collapsed, or dragged down), the log shows
+        // its title strip alone instead of laying the memo over it.
+        auto* strip = FLogPanel->findChild<QWidget*>(QStringLiteral("pnlLogHeader"));
+        FLog->setVisible(FLogPanel->height() >= strip->height() + FLog->minimumSizeHint().height());
+        ShowLogToggleState();
     } else if (event->type() == QEvent::Resize && watched->isWidgetType()) {
         auto* page = static_cast<QWidget*>(watched);
         for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -919,10 +931,11 @@ void TMainForm::LocalizationManager()
 
 void TMainForm::ValidationAnalysis()
 {
-    // Its Auto-Fix is the one change it makes; a double-clicked issue or
-    // search result selects its node everywhere.
+    // Its Auto-Fix is the one change it makes, one undo step with the
+    // window; a double-clicked issue or search result selects its node
+    // everywhere.
     RunProjectWindow(QStringLiteral("Auto-fix"), [this] {
-        TValidationForm::Execute(this, Project(), [this](const QString& id) {
+        TValidationForm::Execute(this, Project(), {}, [this](const QString& id) {
             if (FDocument->Node(id))
                 FDocument->SelectOnly(id);
         });
@@ -931,11 +944,13 @@ void TMainForm::ValidationAnalysis()
 
 void TMainForm::ScriptEditor()
 {
-    QString code = MainFormText::ScriptEditorText(Project() ? Project()->NPCScript() : QString());
-    if (!TScriptEditorForm::Execute(this, code) || !Project())
+    // The editor works on the script's code; the script name stays a name,
+    // which the exports use for file names.
+    QString text = MainFormText::ScriptEditorText(Project() ? Project()->NPCScriptCode() : QString());
+    if (!TScriptEditorForm::Execute(this, text) || !Project())
         return;
     TProjectHeader header = TProjectHeader::Of(*Project());
-    header.NPCScript = code;
+    header.NPCScriptCode = MainFormText::ScriptCodeFromEditor(text);
     FDocument->Push(std::make_unique<TProjectHeaderCommand>(*FDocument, header, QStringLiteral("NPC script")));
     AddLog(QStringLiteral("NPC script updated."));
 }

@@ -49,6 +49,7 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr int AutoSaveIntervalMs = 120 * 1000;
+    static constexpr int MainToolbarHeight = 32;
 
     // Without `dialogs` the toolkit's own dialogs and message boxes are used.
     explicit TMainForm(std::unique_ptr<IShellDialogs> dialogs = nullptr, QWidget* parent = nullptr);
@@ -145,6 +146,14 @@ private:
     void BuildMainToolbar();
     void ConnectCanvas();
     void ApplyFormTheme();
+    // The drawn pictures of the tool bars, the theme entries and the
+    // buttons, in the current theme's colours.
+    void ApplyCaptionIcons();
+    // Controls placed by pixel grow to their captions in the theme's font;
+    // panels keep room for what they hold.
+    void FitCaptions();
+    // The log's collapse button points the way a click moves the log.
+    void ShowLogToggleState();
 
     QAction* AddAction(QMenu* menu, const QString& objectName, const QString& caption, const QKeySequence& key,
                        void (TMainForm::*command)());

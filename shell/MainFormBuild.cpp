@@ -4,6 +4,8 @@
 #include "shell/MainForm.h"
 
 #include "canvas/NodeCanvas.h"
+#include "shell/CaptionFit.h"
+#include "shell/CaptionIcons.h"
 #include "shell/NodeTextBox.h"
 
 #include <QAction>
@@ -161,11 +163,12 @@ void TMainForm::BuildViewMenu()
     themes->setObjectName(QStringLiteral("miTerminalTheme"));
     FThemeGroup = new QActionGroup(this);
     FThemeGroup->setExclusive(true);
-    const QStringList captions = { QStringLiteral("?? Amber Terminal (Classic)"), QStringLiteral("?? Green Phosphor"),
-                                   QStringLiteral("?? Cyan Digital"), QStringLiteral("?? Red Alert"),
-                                   QStringLiteral("? Vault-Tec White") };
+    // Each entry carries a disc in its theme's colour.
+    const QStringList captions = { QStringLiteral("Amber Terminal (Classic)"), QStringLiteral("Green Phosphor"),
+                                   QStringLiteral("Cyan Digital"), QStringLiteral("Red Alert"),
+                                   QStringLiteral("Vault-Tec White") };
     for (int tag = 0; tag < captions.size(); ++tag) {
-        QAction* a = themes->addAction(captions[tag]);
+        QAction* a = themes->addAction(CaptionIcons::ThemeSwatch(TThemeStyle(tag)), captions[tag]);
         a->setObjectName(QStringLiteral("miTheme%1").arg(tag));
         a->setData(tag);
         a->setCheckable(true);
@@ -185,7 +188,7 @@ void TMainForm::BuildProjectMenu()
 {
     QMenu* project = menuBar()->addMenu(QStringLiteral("&Project"));
     project->setObjectName(QStringLiteral("miProject"));
-    AddAction(project, QStringLiteral("miPreview"), QStringLiteral("? &Preview Dialogue..."), QKeySequence(QStringLiteral("Ctrl+P")), &TMainForm::PreviewDialogue);
+    AddAction(project, QStringLiteral("miPreview"), QStringLiteral("&Preview Dialogue..."), QKeySequence(QStringLiteral("Ctrl+P")), &TMainForm::PreviewDialogue);
     project->addSeparator();
     AddAction(project, QStringLiteral("miFloatMessages"), QStringLiteral("Float &Message Editor..."), QKeySequence(), &TMainForm::FloatMessageEditor);
     AddAction(project, QStringLiteral("miLocalization"), QStringLiteral("&Localization Manager..."), QKeySequence(), &TMainForm::LocalizationManager);
@@ -250,8 +253,7 @@ void TMainForm::BuildMainToolbar()
     FMainToolbar->setObjectName(QStringLiteral("tbMain"));
     FMainToolbar->setMovable(false);
     FMainToolbar->setFloatable(false);
-    FMainToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    FMainToolbar->setFixedHeight(32);
+    FMainToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addToolBar(Qt::TopToolBarArea, FMainToolbar);
 
     struct TButton { const char* name; const char* caption; const char* hint; std::function<void()> run; };
@@ -263,10 +265,10 @@ void TMainForm::BuildMainToolbar()
         { "tbUndo", "Undo", "Undo (Ctrl+Z)", [this] { Undo(); } },
         { "tbRedo", "Redo", "Redo (Ctrl+Y)", [this] { Redo(); } },
         { nullptr, nullptr, nullptr, nullptr },
-        { "tbPreview", "? Preview", "Preview Dialogue (Ctrl+P)", [this] { PreviewDialogue(); } },
+        { "tbPreview", "Preview", "Preview Dialogue (Ctrl+P)", [this] { PreviewDialogue(); } },
         { nullptr, nullptr, nullptr, nullptr },
-        { "tbValidate", "? Validate", "Validate Project", [this] { ValidationAnalysis(); } },
-        { "tbExport", "? Export", "Export Engine Package", [this] { ExportEnginePackage(); } },
+        { "tbValidate", "Validate", "Validate Project", [this] { ValidationAnalysis(); } },
+        { "tbExport", "Export", "Export Engine Package", [this] { ExportEnginePackage(); } },
         { nullptr, nullptr, nullptr, nullptr },
         { "tbFloatMsgs", "Float Msgs", "Edit Float Messages", [this] { FloatMessageEditor(); } },
         { "tbLocalize", "Localize", "Localization Manager", [this] { LocalizationManager(); } },
@@ -337,7 +339,7 @@ QWidget* TMainForm::BuildLogPanel()
     clear->setFixedSize(56, 22);
     connect(clear, &QPushButton::clicked, this, [this] { ClearLog(); });
     stripLayout->addWidget(clear);
-    auto* toggle = new QPushButton(QStringLiteral("?"), strip);
+    auto* toggle = new QPushButton(strip);   // a drawn chevron
     toggle->setObjectName(QStringLiteral("btnToggleLog"));
     toggle->setFixedSize(36, 22);
     connect(toggle, &QPushButton::clicked, this, [this] { ToggleLogPanel(); });
@@ -354,6 +356,7 @@ QWidget* TMainForm::BuildLogPanel()
     mono.setStyleHint(QFont::Monospace);
     FLog->setFont(mono);
     layout->addWidget(FLog, 1);
+    FLogPanel->installEventFilter(this);
     return FLogPanel;
 }
 
@@ -428,7 +431,7 @@ QWidget* TMainForm::BuildNodeInfoPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsNodeInfo"));
     page->installEventFilter(this);
-    const QString none(MainFormText::Replacement);
+    const QString none(MainFormText::NoValue);
     AddLabel(page, QStringLiteral("Node ID:"), QRect(4, 6, 72, 16), 7);
     FNodeIDValue = AddLabel(page, none, QRect(78, 6, 160, 16));
     FNodeIDValue->setObjectName(QStringLiteral("lblNodeID"));
@@ -454,7 +457,7 @@ QWidget* TMainForm::BuildNodeInfoPage()
     FOptionsValue->setObjectName(QStringLiteral("lblOptions"));
     FEditPropertiesButton = AddButton(page, QStringLiteral("btnEditProperties"), QStringLiteral("Open Full Properties..."),
                                       QRect(4, 196, 240, 28), &TMainForm::EditNodeProperties);
-    FStartNodeButton = AddButton(page, QStringLiteral("btnSetStart"), QStringLiteral("? Set as Start Node"),
+    FStartNodeButton = AddButton(page, QStringLiteral("btnSetStart"), MainFormText::StartButtonCaption(false),
                                  QRect(4, 230, 240, 28), &TMainForm::SetAsStartNode);
     connect(FSpeakerEdit, &QLineEdit::textChanged, this, [this] { RunCommand([this] { NodeFieldsEdited(); }); });
     connect(FTextMemo, &QPlainTextEdit::textChanged, this, [this] { RunCommand([this] { NodeFieldsEdited(); }); });
@@ -476,14 +479,14 @@ QWidget* TMainForm::BuildProjectInfoPage()
         { "Start Node ID:", "edtStartNode", 196, &FStartNodeEdit },
     };
     for (const TField& f : fields) {
-        AddLabel(page, QString::fromUtf8(f.label), QRect(4, f.y, 80, 16));
+        StretchToRight(AddLabel(page, QString::fromUtf8(f.label), QRect(4, f.y, 80, 16)), 8);
         auto* edit = new QLineEdit(page);
         edit->setObjectName(QString::fromUtf8(f.name));
         edit->setGeometry(4, f.y + 16, 240, 22);
         StretchToRight(edit, 8);
         *f.edit = edit;
     }
-    AddLabel(page, QStringLiteral("Description:"), QRect(4, 236, 80, 14), 7);
+    StretchToRight(AddLabel(page, QStringLiteral("Description:"), QRect(4, 236, 80, 14), 7), 8);
     FDescriptionMemo = new QPlainTextEdit(page);
     FDescriptionMemo->setObjectName(QStringLiteral("memoDescription"));
     FDescriptionMemo->setGeometry(4, 250, 240, 60);
@@ -492,6 +495,7 @@ QWidget* TMainForm::BuildProjectInfoPage()
     StretchToRight(FDescriptionMemo, 8);
     FStatisticsLabel = AddLabel(page, QStringLiteral("Nodes: 0  |  Options: 0"), QRect(4, 312, 250, 16), 7);
     FStatisticsLabel->setObjectName(QStringLiteral("lblStats"));
+    StretchToRight(FStatisticsLabel, 4);
     AddButton(page, QStringLiteral("btnApplyProject"), QStringLiteral("Apply Project Info"), QRect(4, 330, 240, 28),
               &TMainForm::ApplyProjectInfo);
     return page;
@@ -533,10 +537,10 @@ QWidget* TMainForm::BuildCanvasToolbar()
         { "btnZoomIn", "+", "Zoom In (Ctrl+=)", 4, [this] { FCanvas->ZoomIn(); UpdateCounters(); } },
         { "btnZoomOut", "-", "Zoom Out (Ctrl+-)", 42, [this] { FCanvas->ZoomOut(); UpdateCounters(); } },
         { "btnZoomReset", "1:1", "Reset Zoom (Ctrl+0)", 80, [this] { FCanvas->ZoomReset(); UpdateCounters(); } },
-        { "btnFitAll", "?", "Fit All (Ctrl+F)", 118, [this] { FCanvas->FitAll(); UpdateCounters(); } },
-        { "btnAutoLayout", "?", "Auto-Layout Nodes", 164, [this] { AutoLayoutNodes(); } },
-        { "btnToggleGrid", "?", "Toggle Grid", 210, [this] { ToggleGrid(); } },
-        { "btnToggleMinimap", "?", "Toggle Minimap", 248, [this] { ToggleMinimap(); } },
+        { "btnFitAll", "", "Fit All (Ctrl+F)", 118, [this] { FCanvas->FitAll(); UpdateCounters(); } },
+        { "btnAutoLayout", "", "Auto-Layout Nodes", 164, [this] { AutoLayoutNodes(); } },
+        { "btnToggleGrid", "", "Toggle Grid", 210, [this] { ToggleGrid(); } },
+        { "btnToggleMinimap", "", "Toggle Minimap", 248, [this] { ToggleMinimap(); } },
     };
     for (const TTool& t : tools) {
         auto* button = new QToolButton(left);
@@ -545,6 +549,8 @@ QWidget* TMainForm::BuildCanvasToolbar()
         button->setToolTip(QString::fromUtf8(t.hint));
         button->setAutoRaise(true);
         button->setGeometry(t.x, 4, 36, 24);
+        // Picture-only buttons are named by their hint without the shortcut.
+        button->setAccessibleName(QString::fromUtf8(t.hint).section(QStringLiteral(" ("), 0, 0));
         const std::function<void()> run = t.run;
         connect(button, &QToolButton::clicked, this, [this, run] { RunCommand(run); });
     }
@@ -558,7 +564,10 @@ QWidget* TMainForm::BuildCanvasToolbar()
     right->setFixedWidth(200);
     FNodesLabel = AddLabel(right, QStringLiteral("Nodes: 0  |  Selected: 0"), QRect(4, 8, 192, 16), 8);
     FNodesLabel->setObjectName(QStringLiteral("lblNodes"));
-    layout->addWidget(right);
+    // Kept at the right edge by hand, outside the layout: a narrow window
+    // hides the counters (the status bar counts the nodes too) rather than
+    // cutting them or the side panels.
+    bar->installEventFilter(this);
     return bar;
 }
 
@@ -575,9 +584,71 @@ void TMainForm::ConnectCanvas()
     connect(FCanvas, &TNodeCanvas::OnLog, this, [this](const QString& msg) { AddLog(msg); });
 }
 
+void TMainForm::ApplyCaptionIcons()
+{
+    const TTLWTheme& t = TThemeManager::Current();
+    const QColor text(ColorRed(t.TextPrimary), ColorGreen(t.TextPrimary), ColorBlue(t.TextPrimary));
+    struct TPicture { const char* name; TCaptionIcon icon; };
+    const TPicture actions[] = { { "tbPreview", ciPreview }, { "tbValidate", ciValidate }, { "tbExport", ciExport },
+                                 { "miPreview", ciPreview } };
+    for (const TPicture& p : actions)
+        if (auto* a = findChild<QAction*>(QString::fromLatin1(p.name)))
+            a->setIcon(CaptionIcons::Make(p.icon, text));
+    const TPicture buttons[] = { { "btnFitAll", ciFitAll }, { "btnAutoLayout", ciAutoLayout },
+                                 { "btnToggleGrid", ciGrid }, { "btnToggleMinimap", ciMinimap },
+                                 { "btnSetStart", ciStartNode } };
+    for (const TPicture& p : buttons)
+        if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(p.name))) {
+            b->setIcon(CaptionIcons::Make(p.icon, text));
+            b->setIconSize(QSize(16, 16));
+        }
+    ShowLogToggleState();
+}
+
+void TMainForm::FitCaptions()
+{
+    // The add-node buttons: two columns as wide as the widest caption.
+    auto* strip = findChild<QWidget*>(QStringLiteral("pnlAddNode"));
+    const QList<QToolButton*> adds = strip->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    const int width = CaptionFit::WidestOf(QList<QWidget*>(adds.cbegin(), adds.cend()), 96);
+    for (int i = 0; i < adds.size(); ++i)
+        adds[i]->setGeometry(i % 2 == 0 ? 2 : 2 + width + 6, adds[i]->y(), width, adds[i]->height());
+    findChild<QWidget*>(QStringLiteral("pnlLeft"))->setMinimumWidth(qMax(120, 2 * width + 6 + 4));
+    // The property pages place their controls by pixel: a page is never
+    // made smaller than what it holds, so the splitters shrink the canvas
+    // and the log instead.
+    for (QWidget* page : { FRightPages->widget(0), FRightPages->widget(1) }) {
+        QSize needed;
+        for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QVariant margin = child->property(StretchMarginProperty);
+            const int right = margin.isValid() ? child->x() + 40 + margin.toInt() : child->geometry().right() + 5;
+            needed = needed.expandedTo(QSize(right, child->geometry().bottom() + 7));
+        }
+        page->setMinimumSize(needed);
+    }
+}
+
+void TMainForm::ShowLogToggleState()
+{
+    auto* toggle = findChild<QPushButton*>(QStringLiteral("btnToggleLog"));
+    if (!toggle)
+        return;
+    const TTLWTheme& t = TThemeManager::Current();
+    const QColor text(ColorRed(t.TextPrimary), ColorGreen(t.TextPrimary), ColorBlue(t.TextPrimary));
+    const bool collapsed = FLogPanel->height() <= 30;
+    toggle->setIcon(CaptionIcons::Make(collapsed ? ciExpand : ciCollapse, text));
+    toggle->setToolTip(collapsed ? QStringLiteral("Show Output Log") : QStringLiteral("Hide Output Log"));
+    toggle->setAccessibleName(toggle->toolTip());
+}
+
 void TMainForm::ApplyFormTheme()
 {
     TThemeManager::ApplyToForm(this);
+    // Setting the tool bar's icon size, as the theme does, drops its fixed
+    // height back to what its buttons need.
+    FMainToolbar->setFixedHeight(MainToolbarHeight);
+    ApplyCaptionIcons();
+    FitCaptions();
     FCanvas->RebuildBuffer();
     FCanvas->update();
 }

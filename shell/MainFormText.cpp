@@ -4,14 +4,15 @@
 
 namespace MainFormText {
 
-const QChar Replacement(0xFFFD);
+const QChar NoValue(0x2014);
+const QChar Bullet(0x2022);
 
 QString WindowTitle(const TDialogueProject* project)
 {
     QString title = QStringLiteral("Tallowin");
     if (!project)
         return title;
-    title += QStringLiteral("  ") + Replacement + QStringLiteral("  ") + project->Name();
+    title += QStringLiteral("  ") + NoValue + QStringLiteral("  ") + project->Name();
     if (project->Modified())
         title += QStringLiteral(" *");
     if (!project->FilePath().isEmpty())
@@ -94,7 +95,7 @@ QStringList StatusPanels(const TDialogueProject* project, const QString& themeNa
 
 QString StartButtonCaption(bool isStartNode)
 {
-    return isStartNode ? QStringLiteral("? [START NODE]") : QStringLiteral("? Set as Start Node");
+    return isStartNode ? QStringLiteral("[START NODE]") : QStringLiteral("Set as Start Node");
 }
 
 QString AutoSavePath(const TDialogueProject& project, const QString& executablePath)
@@ -104,17 +105,27 @@ QString AutoSavePath(const TDialogueProject& project, const QString& executableP
     return ExportFiles::ChangeFileExt(executablePath, QStringLiteral("_autosave.tlw"));
 }
 
-QString ScriptEditorText(const QString& npcScript)
+namespace {
+const QString ScriptEditorHeader =
+    QStringLiteral("// Global script editor\r\n// Use this to write shared NPC scripts\r\n\r\n");
+}
+
+QString ScriptEditorText(const QString& code)
 {
-    return QStringLiteral("// Global script editor\r\n// Use this to write shared NPC scripts\r\n\r\n") + npcScript;
+    return code.isEmpty() ? ScriptEditorHeader : code;
+}
+
+QString ScriptCodeFromEditor(const QString& text)
+{
+    return text == ScriptEditorHeader ? QString() : text;
 }
 
 QString AboutText()
 {
-    const QString bullet = QStringLiteral("  ") + Replacement + QLatin1Char(' ');
+    const QString bullet = QStringLiteral("  ") + Bullet + QLatin1Char(' ');
     const QStringList lines = {
         QStringLiteral("TALLOWIN"),
-        QStringLiteral("Version 1.0.0  ") + Replacement + QStringLiteral("  Desktop Edition"),
+        QStringLiteral("Version 1.0.0  ") + NoValue + QStringLiteral("  Desktop Edition"),
         QString(),
         QStringLiteral("A professional RPG dialogue authoring suite"),
         QStringLiteral("for Fallout-style branching dialogue systems."),

@@ -13,7 +13,9 @@ enum TLogLevel { llInfo = 0, llWarning = 1, llError = 2 };
 
 namespace MainFormText {
 
-extern const QChar Replacement;   // U+FFFD, part of several captions
+// What a caption shows for "nothing", and between the program name and the
+// project's in the title: an em dash.
+extern const QChar NoValue;
 
 QString WindowTitle(const TDialogueProject* project);
 // "[hh:nn:ss]  text" for information, "[hh:nn:ss] ? text" otherwise.
@@ -36,8 +38,11 @@ QString StartButtonCaption(bool isStartNode);
 // Where the autosave copy of `project` goes.
 QString AutoSavePath(const TDialogueProject& project, const QString& executablePath);
 
-// The script editor's text for the project's NPC script.
-QString ScriptEditorText(const QString& npcScript);
+// The script editor's text for the NPC's script code: the code as it is,
+// or, for a script not yet written, a header saying what the editor is for.
+QString ScriptEditorText(const QString& code);
+// The code the editor's text stands for: the untouched header alone is none.
+QString ScriptCodeFromEditor(const QString& text);
 
 QString AboutText();
 QString UnsavedChangesQuestion();

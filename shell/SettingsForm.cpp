@@ -2,6 +2,7 @@
 
 #include "model/DialogueTypes.h"
 #include "project/AppSettings.h"
+#include "shell/CaptionFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,14 +60,17 @@ TSettingsForm::TSettingsForm(QWidget* owner, TAppSettings& settings) : QDialog(o
     FAutoSave = new QCheckBox(QStringLiteral("Enable auto-save"), autoSave);
     FAutoSave->setObjectName(QStringLiteral("chkAutoSave"));
     FAutoSave->setGeometry(12, 18, 150, 20);
-    Label(autoSave, QStringLiteral("Interval (seconds):"), 12, 48, 110);
+    QLabel* interval = Label(autoSave, QStringLiteral("Interval (seconds):"), 12, 48, 110);
     FInterval = new QSpinBox(autoSave);
     FInterval->setObjectName(QStringLiteral("spnInterval"));
     FInterval->setGeometry(125, 46, 60, 22);
     FInterval->setRange(30, 300);
+    // Captions wider in this font than the pixel sizes allow get the room.
+    CaptionFit::Widen(FAutoSave);
+    CaptionFit::Widen(interval, { FInterval });
 
     QGroupBox* appearance = Group(this, QStringLiteral("Appearance"), 116);
-    Label(appearance, QStringLiteral("Terminal Theme:"), 12, 20, 100);
+    QLabel* theme = Label(appearance, QStringLiteral("Terminal Theme:"), 12, 20, 100);
     FTheme = DropDown(appearance, QStringLiteral("cmbTheme"),
                       { QStringLiteral("Amber"), QStringLiteral("Green"), QStringLiteral("Cyan"), QStringLiteral("Red"),
                         QStringLiteral("White") },
@@ -74,18 +78,29 @@ TSettingsForm::TSettingsForm(QWidget* owner, TAppSettings& settings) : QDialog(o
     FSplash = new QCheckBox(QStringLiteral("Show splash screen on startup"), appearance);
     FSplash->setObjectName(QStringLiteral("chkSplash"));
     FSplash->setGeometry(12, 52, 200, 20);
+    CaptionFit::Widen(FSplash);
 
     QGroupBox* ai = Group(this, QStringLiteral("AI Dialogue"), 216);
-    Label(ai, QStringLiteral("API Key:"), 12, 20, 60);
+    QLabel* key = Label(ai, QStringLiteral("API Key:"), 12, 20, 60);
     FAPIKey = new QLineEdit(ai);
     FAPIKey->setObjectName(QStringLiteral("edtAPIKey"));
     FAPIKey->setGeometry(75, 18, 150, 22);
     FAPIKey->setEchoMode(QLineEdit::Password);
-    Label(ai, QStringLiteral("Default Persona:"), 12, 52, 100);
+    QLabel* persona = Label(ai, QStringLiteral("Default Persona:"), 12, 52, 100);
     FPersona = DropDown(ai, QStringLiteral("cmbPersona"),
                         { QStringLiteral("Vault Dweller"), QStringLiteral("Brotherhood Knight"),
                           QStringLiteral("Raider Chief"), QStringLiteral("Ghoul Philosopher") },
                         QRect(115, 50, 140, 22));
+    CaptionFit::Widen(key, { FAPIKey });
+    // The two drop-downs share a column: it moves for the wider caption.
+    const int columnShift = qMax(CaptionFit::NeededWidth(theme) - theme->width(),
+                                 CaptionFit::NeededWidth(persona) - persona->width());
+    for (int i = 0; columnShift > 0 && i < 2; ++i) {
+        QWidget* caption = i == 0 ? static_cast<QWidget*>(theme) : persona;
+        QWidget* field = i == 0 ? static_cast<QWidget*>(FTheme) : FPersona;
+        caption->resize(caption->width() + columnShift, caption->height());
+        field->move(field->x() + columnShift, field->y());
+    }
 
     FOK = new QPushButton(QStringLiteral("OK"), this);
     FOK->setObjectName(QStringLiteral("btnOK"));

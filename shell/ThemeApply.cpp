@@ -3,6 +3,8 @@
 
 #include "shell/ThemeManager.h"
 
+#include "shell/IndicatorStyle.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +14,8 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -77,6 +81,28 @@ bool IsPanel(QWidget* w)
     return qobject_cast<QGroupBox*>(w) || qstrcmp(cls, "QFrame") == 0 || qstrcmp(cls, "QWidget") == 0;
 }
 
+// The platform look draws an unticked box and a slider's groove in a shade
+// of the window colour, which the dark backgrounds swallow.
+void UseIndicatorStyle(QWidget* w)
+{
+    if (!w->testAttribute(Qt::WA_SetStyle))
+        w->setStyle(TIndicatorStyle::Shared());
+}
+
+void ApplyToCheckBox(QWidget* w)
+{
+    ApplyFont(w);
+    UseIndicatorStyle(w);
+}
+
+// Every tab caption stays whole: the tab row counts in the page's minimum
+// width instead of scrolling or shortening captions out of sight.
+void ShowWholeTabCaptions(QTabWidget* tabs)
+{
+    tabs->setUsesScrollButtons(false);
+    tabs->setElideMode(Qt::ElideNone);
+}
+
 bool StyleByKind(QWidget* w)
 {
     if (qobject_cast<QStatusBar*>(w)) TThemeManager::ApplyToStatusBar(w);
@@ -93,9 +119,10 @@ bool StyleByKind(QWidget* w)
     else if (qobject_cast<QLabel*>(w)) TThemeManager::ApplyToLabel(w);
     else if (qobject_cast<QPushButton*>(w)) TThemeManager::ApplyToButton(w);
     else if (qobject_cast<QComboBox*>(w)) TThemeManager::ApplyToComboBox(w);
-    else if (qobject_cast<QTabWidget*>(w)) SetBackground(w, Theme().BgDark);
+    else if (auto* tabs = qobject_cast<QTabWidget*>(w)) { SetBackground(w, Theme().BgDark); ShowWholeTabCaptions(tabs); }
     else if (IsTabSheet(w)) { SetBackground(w, Theme().BgDark); ApplyFont(w); }
-    else if (qobject_cast<QCheckBox*>(w)) ApplyFont(w);
+    else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) ApplyToCheckBox(w);
+    else if (qobject_cast<QSlider*>(w)) UseIndicatorStyle(w);
     else if (IsPanel(w)) TThemeManager::ApplyToPanel(w);
     else return false;
     return true;

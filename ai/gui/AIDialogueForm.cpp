@@ -3,6 +3,7 @@
 #include "ai/OllamaCloudClient.h"
 #include "model/DialogueTypes.h"
 #include "project/AppSettings.h"
+#include "shell/CaptionFit.h"
 #include "shell/ThemeManager.h"
 
 #include <QCheckBox>
@@ -158,9 +159,28 @@ void TfrmAIDialogue::BuildInsertOptions()
                             QRect(122, 58, 100, 22), false);
 }
 
+void TfrmAIDialogue::FitInsertOptions()
+{
+    // Two columns as wide as their captions in the theme's font; the group,
+    // the transcript above it and the window grow with them.
+    const int left = CaptionFit::WidestOf({ cbCreateNode, cbInsertOption }, 112);
+    const int right = CaptionFit::WidestOf({ cbReplaceText, cbAppendText }, 100);
+    for (QCheckBox* box : { cbCreateNode, cbInsertOption })
+        box->setGeometry(8, box->y(), left, box->height());
+    for (QCheckBox* box : { cbReplaceText, cbAppendText })
+        box->setGeometry(8 + left + 2, box->y(), right, box->height());
+    const int growth = qMax(0, 8 + left + 2 + right + 3 - grpOptions->width());
+    if (growth == 0)
+        return;
+    grpOptions->resize(grpOptions->width() + growth, grpOptions->height());
+    memoContext->resize(memoContext->width() + growth, memoContext->height());
+    setFixedSize(width() + growth, height());
+}
+
 void TfrmAIDialogue::ApplyTheme()
 {
     TThemeManager::ApplyToForm(this);
+    FitInsertOptions();
     QPalette hint = lblServiceHint->palette();
     const TColor warning = TThemeManager::Current().ColorWarning;
     hint.setColor(QPalette::WindowText, QColor(ColorRed(warning), ColorGreen(warning), ColorBlue(warning)));

@@ -67,6 +67,7 @@ private:
     void BuildInputs();
     void BuildTranscriptAndButtons();
     void BuildInsertOptions();
+    void FitInsertOptions();
     void ApplyTheme();
     void LoadSettings();
     void SaveAPIKeyToggled(bool checked);

@@ -113,7 +113,8 @@ void TAIDialogueTreeForm::CreateInputRows(QFrame* top)
     btnCancel = AddButton(top, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QRect(140, 86, 80, 30));
     lblStatus = new QLabel(top);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setGeometry(232, 90, 300, 22);
+    // Up to the right margin: a cut reply's status is a long line.
+    lblStatus->setGeometry(232, 90, FormWidth - 232 - 12, 22);
 }
 
 void TAIDialogueTreeForm::CreatePreview()

@@ -1,6 +1,7 @@
 #include "ai/gui/AISpriteForm.h"
 
 #include "ai/AIImageGenerator.h"
+#include "shell/CaptionFit.h"
 #include "shell/ThemeManager.h"
 
 #include <QCheckBox>
@@ -108,6 +109,7 @@ TfrmAISprte::TfrmAISprte(QWidget* owner) : QDialog(owner)
     setFixedSize(FormWidth, FormHeight);
     BuildControls();
     ApplyTheme();
+    FitCaptionColumn();
     imgStrip->installEventFilter(this);
     connect(chkDefNeg, &QCheckBox::toggled, edtNeg, [this](bool ticked) { edtNeg->setEnabled(!ticked); });
     connect(btnPrev, &QToolButton::clicked, this, &TfrmAISprte::PrevFrame);
@@ -140,9 +142,32 @@ void TfrmAISprte::SetServiceEndpoint(const TAIServiceEndpoint& endpoint)
     FEndpoint.ApplyTo(*FGen);
 }
 
+void TfrmAISprte::FitCaptionColumn()
+{
+    // The input rows' captions share one column; in the theme's font it
+    // may need more than its pixels: the fields beside it move right, and
+    // those reaching the window's right edge give up the room.
+    QList<QLabel*> captions;
+    for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (label->x() == Margin && label->y() < FInputRowsBottom)
+            captions << label;
+    const int shift = CaptionFit::WidestOf(QList<QWidget*>(captions.cbegin(), captions.cend()), CaptionWidth) - CaptionWidth;
+    if (shift <= 0)
+        return;
+    for (QLabel* label : captions)
+        label->resize(label->width() + shift, label->height());
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() || w->y() >= FInputRowsBottom || w->x() < InputX)
+            continue;
+        const bool toRightEdge = w->geometry().right() + 1 >= FormWidth - Margin;
+        w->setGeometry(w->x() + shift, w->y(), w->width() - (toRightEdge ? shift : 0), w->height());
+    }
+}
+
 void TfrmAISprte::BuildControls()
 {
     int y = BuildInputRows(Margin);
+    FInputRowsBottom = y;
     y = BuildStripAndNavigation(y);
     y = BuildInspectorAndZoom(y);
     BuildCommandRow(y + 6);

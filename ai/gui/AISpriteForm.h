@@ -83,6 +83,7 @@ protected:
 private:
     void BuildControls();
     int BuildInputRows(int y);
+    void FitCaptionColumn();
     int BuildStripAndNavigation(int y);
     int BuildInspectorAndZoom(int y);
     void BuildCommandRow(int y);
@@ -104,6 +105,7 @@ private:
     int FH = 0;
     int FFrameCount = 0;
     int FSelFrame = 0;
+    int FInputRowsBottom = 0;   // where the input rows end
     int FZoom = AISpriteSheet::DefaultZoom;
     bool FShowGrid = true;
     bool FMouseDown = false;

@@ -70,14 +70,6 @@ void SetRows(QTableWidget* grid, const QVector<QStringList>& rows)
             grid->setItem(r, c, new QTableWidgetItem(c < rows[r].size() ? rows[r][c] : QString()));
 }
 
-bool IsDescendant(QObject* object, QWidget* ancestor)
-{
-    for (QObject* o = object; o; o = o->parent())
-        if (o == ancestor)
-            return true;
-    return false;
-}
-
 }
 
 void TPreviewForm::RunPreview(QWidget* owner, TDialogueProject* project, const QString& startNodeID,
@@ -532,8 +524,9 @@ bool TPreviewForm::HandleKey(QKeyEvent* event)
 {
     const int key = event->key();
     if (key >= Qt::Key_1 && key <= Qt::Key_9 && !(event->modifiers() & Qt::KeypadModifier)) {
-        const int position = key - Qt::Key_1;
-        if (position < FOptionButtons.size() && FOptionButtons[position]->isEnabled())
+        // The number the caption shows: hidden options leave gaps.
+        const int position = FEngine.EntryForKeyNumber(key - Qt::Key_0);
+        if (position >= 0 && position < FOptionButtons.size() && FOptionButtons[position]->isEnabled())
             FOptionButtons[position]->click();
         return true;
     }
@@ -551,7 +544,10 @@ bool TPreviewForm::HandleKey(QKeyEvent* event)
 
 bool TPreviewForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched != this && IsDescendant(watched, this))
+    // Only keys typed into this window itself: a box it opens (the
+    // inspector's input boxes) is a window of its own and keeps its keys.
+    if (event->type() == QEvent::KeyPress && watched != this && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this && isActiveWindow())
         return HandleKey(static_cast<QKeyEvent*>(event));
     return QDialog::eventFilter(watched, event);
 }

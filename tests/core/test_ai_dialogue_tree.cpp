@@ -109,24 +109,34 @@ TEST(AIDialogueTree, RepliesWithoutNodesOrWithDuplicatesFail)
               QStringLiteral("Duplicates not allowed"));
 }
 
-TEST(AIDialogueTree, HugeRepliesAreCut)
+TEST(AIDialogueTree, HugeRepliesAreCutAndTheStatusSaysSo)
 {
-    QString reply;
-    for (int i = 0; i < MaxNodes + 50; ++i)
-        reply += QStringLiteral("N:n%1=Text %1\n").arg(i);
-    for (int i = 0; i < 300; ++i)
-        reply += QStringLiteral("O:option %1\n").arg(i);
-    const TParseResult result = Parse(reply, QStringLiteral("S"), Fixed(1));
-    ASSERT_TRUE(result.Succeeded());
-    EXPECT_TRUE(result.Truncated);
-    EXPECT_EQ(int(result.Nodes.size()), MaxNodes);
-
-    QString manyOptions = QStringLiteral("N:root=r\n");
-    for (int i = 0; i < 300; ++i)
-        manyOptions += QStringLiteral("O:option %1\n").arg(i);
-    const TParseResult options = Parse(manyOptions, QStringLiteral("S"), Fixed(1));
-    EXPECT_TRUE(options.Truncated);
-    EXPECT_EQ(int(options.Root->PlayerOptions().size()), MaxOptionsPerNode);
+    // Nodes and options are given as counts; "wide" puts that many options
+    // on the first node.
+    const auto reply = [](int nodes, int wide) {
+        QString text;
+        for (int i = 0; i < nodes; ++i) {
+            text += QStringLiteral("N:n%1=Text %1\n").arg(i);
+            for (int k = 0; i == 0 && k < wide; ++k)
+                text += QStringLiteral("O:option %1\n").arg(k);
+        }
+        return text;
+    };
+    struct Case { int Nodes, Wide, KeptNodes, KeptOptions; const char* Status; };
+    const Case cases[] = {
+        { MaxNodes, MaxOptionsPerNode, MaxNodes, MaxOptionsPerNode, "Generated 1000 nodes" },
+        { MaxNodes + 50, 2, MaxNodes, 2, "Generated 1000 nodes (reply cut at 1000)" },
+        { 3, 300, 3, MaxOptionsPerNode, "Generated 3 nodes (options cut at 100 per node)" },
+        { MaxNodes + 1, MaxOptionsPerNode + 1, MaxNodes, MaxOptionsPerNode,
+          "Generated 1000 nodes (reply cut at 1000, options cut at 100 per node)" },
+    };
+    for (const Case& c : cases) {
+        const TParseResult result = Parse(reply(c.Nodes, c.Wide), QStringLiteral("S"), Fixed(1));
+        ASSERT_TRUE(result.Succeeded()) << c.Status;
+        EXPECT_EQ(int(result.Nodes.size()), c.KeptNodes) << c.Status;
+        EXPECT_EQ(int(result.Root->PlayerOptions().size()), c.KeptOptions) << c.Status;
+        EXPECT_EQ(StatusText(result), QString::fromLatin1(c.Status));
+    }
 }
 
 TEST(AIDialogueTree, PositionsUseTheRandomRanges)

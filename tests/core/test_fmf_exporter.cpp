@@ -223,6 +223,9 @@ TEST(FMFExporter, ConditionClauses)
         {(TCondition{ ctGlobalVar, "x", coEQ, "link_next" }), "GLOBAL_VARIABLE x == \"link_next\""},
         {(TCondition{ ctRandom, "ignored", coLT, "50" }), "CHECK_CUSTOM_CODE \"50\""},
         {(TCondition{ ctRandom, "", coEQ, "a b" }), "CHECK_CUSTOM_CODE \"\\\"a b\\\"\""},
+        // Quoted twice, so the inner escapes are escaped again, backslash included.
+        {(TCondition{ ctRandom, "", coEQ, "a\"b" }), "CHECK_CUSTOM_CODE \"\\\"a\\\\\\\"b\\\"\""},
+        {(TCondition{ ctGlobalVar, "p", coEQ, "C:\\x" }), "GLOBAL_VARIABLE p == \"C:\\\\x\""},
     };
     for (const Case& c : cases) {
         TDialogueProject project;

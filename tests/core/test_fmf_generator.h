@@ -84,9 +84,9 @@ private:
         return pick == n ? QString() : QStringLiteral("Ghost%1").arg(Below(3));
     }
 
-    QString ConditionValue(TConditionType type)
+    QString ConditionValue()
     {
-        switch (Below(type == ctRandom ? 3 : 6)) {
+        switch (Below(6)) {
         case 0: return QString::number(Pick(-1000, 1000));
         case 1: return Identifier();
         case 2: return QStringLiteral("two words");
@@ -102,7 +102,7 @@ private:
         c.CondType = TConditionType(Below(ConditionTypeCount));
         c.Variable = c.CondType == ctRandom ? QString() : Word();
         c.Operator = c.CondType == ctRandom ? coEQ : TConditionOperator(Below(ConditionOperatorCount));
-        c.Value = ConditionValue(c.CondType);
+        c.Value = ConditionValue();
         return c;
     }
 

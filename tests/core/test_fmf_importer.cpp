@@ -199,6 +199,10 @@ TEST(FMFImporter, ReactionAndGenderDecideHidden)
         {"REACTION=0", false},
         {"REACTION= -3", true},
         {"REACTION=-1", true},
+        {"REACTION=-0", false},   // minus zero is no negative number
+        {"REACTION=-00 ", false},
+        {"REACTION=-", false},
+        {"REACTION=-99999999999999999999", true},
         {"REACTION=REACTION_NEUTRAL", false},
         {"REACTION=REACTION_GOOD", false},
         {"REACTION=REACTION_BAD", true},   // the writer's mark for a hidden option
@@ -412,4 +416,13 @@ TEST(FMFImporter, UnreadableFileRaises)
     EXPECT_THROW(importer.ImportFromFile(dir.filePath(QStringLiteral("missing.fmf")), project), EDialogueError);
     EXPECT_FALSE(project);
     EXPECT_THROW(importer.ImportFromFile(dir.path(), project), EDialogueError);
+}
+
+TEST(FMFImporter, LocationHoldingCodeReadsAsScriptCode)
+{
+    // Written from a project whose script name held the script editor's text.
+    auto project = Import(QStringLiteral("LOCATION \"// Global script editor\\n\\nx := 1;\""));
+    EXPECT_TRUE(project->NPCScript().isEmpty());
+    EXPECT_EQ(project->NPCScriptCode(), QStringLiteral("// Global script editor\n\nx := 1;"));
+    EXPECT_EQ(Import(QStringLiteral("LOCATION \"gcguard\""))->NPCScript(), QStringLiteral("gcguard"));
 }

@@ -186,3 +186,32 @@ TEST(FMFProperty, FilesInTheAnsiCodePageAreAFixedPointAfterOneTrip)
         EXPECT_EQ(TestSupport::ReadFile(firstPath), TextEncoding::ToAnsi(Export(*source)));
     }
 }
+
+TEST(FMFProperty, EveryConditionValueIsAFixedPoint)
+{
+    // Quotes and backslashes in every position: a custom-code value is quoted
+    // twice, so its escapes must nest without losing a character.
+    const char* const values[] = {
+        "50", "", "a b", "say \"hi\"", "\"", "\"\"", "\"quoted\"", "\\", "a\\", "\\\"", "\\\\", "a\\\\\"b",
+        "C:\\Games\\new", "x\\ny", "x\\ty", "line\nbreak", "tab\there", "crlf\r\nend", "{ } , ;",
+        "link_next", "LINK_NEXT NONE", "-5", "global_var(\"GVAR_X\") == 1", "Grüße 日本",
+    };
+    for (const TConditionType type : { ctRandom, ctGlobalVar }) {
+        for (const char* value : values) {
+            SCOPED_TRACE(testing::Message() << "type " << int(type) << " value [" << value << "]");
+            TDialogueProject project;
+            TPlayerOption* option = project.AddNode(ntNPCDialogue)->AddOption();
+            option->Conditions << TCondition { type, type == ctRandom ? QString() : QStringLiteral("v"), coEQ,
+                                               QString::fromUtf8(value) };
+            option->Conditions << TCondition { ctLocalVar, QStringLiteral("after"), coGT, QStringLiteral("1") };
+            const QString first = Export(project);
+            const auto read = Import(first);
+            ASSERT_TRUE(read);
+            const TPlayerOption& got = *read->NodeAt(0)->PlayerOptions().at(0);
+            ASSERT_EQ(got.Conditions.size(), 2);
+            EXPECT_EQ(got.Conditions[0].Value, Breaks(QString::fromUtf8(value)));
+            EXPECT_EQ(got.Conditions[1].Value, QStringLiteral("1"));
+            EXPECT_EQ(Export(*read), first);
+        }
+    }
+}

@@ -293,6 +293,11 @@ TEST(PreviewEngine, WhichOptionsShow)
     EXPECT_EQ(e[3].OptionIndex, 4);
     EXPECT_EQ(e[7].Color, pcTextDim);
     EXPECT_EQ(e[7].Action, paEnd);
+    // Digit keys follow the caption numbers: 3 is left out, Goodbye is 9.
+    EXPECT_EQ(d.engine.EntryForKeyNumber(2), 1);
+    EXPECT_EQ(d.engine.EntryForKeyNumber(3), -1);
+    EXPECT_EQ(d.engine.EntryForKeyNumber(4), 2);
+    EXPECT_EQ(d.engine.EntryForKeyNumber(9), 7);
 
     // The same node with more state: everything becomes available.
     d.engine.SetSimSkill(QStringLiteral("Speech"), 50);

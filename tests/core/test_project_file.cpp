@@ -409,6 +409,47 @@ TEST_F(ProjectFileTest, GameScriptFieldsOfTheWrongKindReadAsDefaults)
     EXPECT_EQ(p.NodeAt(0)->PlayerOptions()[0]->Reaction, rcBad);
 }
 
+TEST_F(ProjectFileTest, NPCScriptCodeIsAnOptionalKeyBesideTheName)
+{
+    TDialogueProject p;
+    p.SetNPCScript("brana");
+    EXPECT_FALSE(SaveAndRead(p).contains("npcScriptCode"));
+    p.SetNPCScriptCode("procedure start;\r\nbegin\r\nend;");
+    EXPECT_TRUE(SaveAndRead(p).contains(
+        "  \"npcScript\": \"brana\",\r\n  \"npcScriptCode\": \"procedure start;\\r\\nbegin\\r\\nend;\",\r\n"));
+    TDialogueProject q;
+    ASSERT_TRUE(q.LoadFromFile(PathOf("p.tlw")));
+    EXPECT_EQ(q.NPCScript(), "brana");
+    EXPECT_EQ(q.NPCScriptCode(), p.NPCScriptCode());
+}
+
+TEST_F(ProjectFileTest, ScriptNameHoldingCodeLoadsAsCode)
+{
+    // Earlier versions stored the script editor's text in the name; a name
+    // never holds a line break, so such text is code.
+    struct Case { const char* Name; const char* Code; const char* ExpectedName; const char* ExpectedCode; };
+    const Case cases[] = {
+        { "brana", nullptr, "brana", "" },
+        { "one line", "x := 1;", "one line", "x := 1;" },
+        { "// Global script editor\r\n\r\nx := 1;", nullptr, "", "// Global script editor\r\n\r\nx := 1;" },
+        { "a\nb", "", "", "a\nb" },
+        { "a\rb", nullptr, "", "a\rb" },
+        // Both hold code: nothing is dropped.
+        { "old\r\ncode", "new code", "", "old\r\ncode\r\nnew code" },
+    };
+    for (const Case& c : cases) {
+        QJsonObject json = MinimalProject();
+        json["npcScript"] = c.Name;
+        if (c.Code)
+            json["npcScriptCode"] = c.Code;
+        WriteFile(PathOf("old.tlw"), QJsonDocument(json).toJson());
+        TDialogueProject p;
+        ASSERT_TRUE(p.LoadFromFile(PathOf("old.tlw"))) << c.Name;
+        EXPECT_EQ(p.NPCScript(), QString::fromLatin1(c.ExpectedName)) << c.Name;
+        EXPECT_EQ(p.NPCScriptCode(), QString::fromLatin1(c.ExpectedCode)) << c.Name;
+    }
+}
+
 TEST_F(ProjectFileTest, DatesReadAsTheLocalTimeTheyState)
 {
     struct Case { const char* text; const char* expected; };
@@ -654,16 +695,45 @@ TEST_F(ProjectFileTest, HugeStringLoads)
     EXPECT_EQ(q.NodeAt(0)->Text().size(), 4 * 1024 * 1024);
 }
 
-TEST(JsonNumbers, FloatFormatting)
+TEST(JsonNumbers, FloatsAreWrittenInShortestPlainForm)
 {
+    // Never an exponent: whole numbers end in ".0", tiny values are spelt
+    // out with leading zeros; every text reads back as the value written.
     struct Case { double value; const char* text; };
     const Case cases[] = {
-        { 3.0, "3.0" }, { 2.5, "2.5" }, { 0.1, "0.1" }, { -1.0, "-1.0" }, { 0.0, "0.0" },
-        { double(0.3f), "0.300000011920929" }, { 1e20, "1E20" }, { 1.5e-7, "1.5E-7" },
-        { 123456789012345.0, "123456789012345.0" },
+        { 0.0, "0.0" }, { 1.0, "1.0" }, { 10.0, "10.0" }, { 20.0, "20.0" }, { 100.0, "100.0" },
+        { 120.0, "120.0" }, { 1e5, "100000.0" }, { 1e15, "1000000000000000.0" },
+        { 1e16, "10000000000000000.0" }, { 0.5, "0.5" }, { 1e-7, "0.0000001" },
+        { 3.0, "3.0" }, { 2.5, "2.5" }, { 0.1, "0.1" }, { -1.0, "-1.0" }, { -120.0, "-120.0" },
+        { double(0.3f), "0.300000011920929" }, { 1e20, "100000000000000000000.0" },
+        { 1.5e-7, "0.00000015" }, { -2.5e-3, "-0.0025" }, { 123456789012345.0, "123456789012345.0" },
+        { 1234567890123456.0, "1234567890123460.0" },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(JsonText::FormatFloat(c.value), c.text) << c.value;
+    for (const Case& c : cases) {
+        const QString text = JsonText::FormatFloat(c.value);
+        EXPECT_EQ(text, c.text) << c.value;
+        const QJsonDocument read = QJsonDocument::fromJson("[" + text.toLatin1() + "]");
+        ASSERT_TRUE(read.isArray()) << c.text;
+        const double expected = QByteArray::number(c.value, 'g', 15).toDouble();
+        EXPECT_EQ(read.array().at(0).toDouble(), expected) << c.text;
+    }
+}
+
+TEST_F(ProjectFileTest, WholeDurationsAreSavedWithPointZero)
+{
+    // The JSON export shares this writer, so one look at the file covers both.
+    TDialogueProject p;
+    for (float seconds : { 10.0f, 120.0f }) {
+        auto fm = std::make_unique<TFloatMessage>();
+        fm->TimedDuration = seconds;
+        p.FloatMessages().push_back(std::move(fm));
+    }
+    const QByteArray bytes = SaveAndRead(p);
+    EXPECT_TRUE(bytes.contains("\"timedDuration\": 10.0,")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("\"timedDuration\": 120.0,"));
+    TDialogueProject q;
+    ASSERT_TRUE(q.LoadFromFile(PathOf("p.tlw")));
+    EXPECT_EQ(q.FloatMessages()[1]->TimedDuration, 120.0f);
 }
 
 TEST_F(ProjectFileTest, SavedTextIsTheLaidOutTree)

@@ -58,7 +58,13 @@ TEST_F(DialogueFormTest, OpensWithItsInitialContents)
 {
     auto form = MakeForm();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("AI Dialogue Generator"));
-    EXPECT_EQ(form->size(), QSize(560, 440));
+    // 560 x 440, wider when the insert options' captions need it.
+    EXPECT_GE(form->width(), 560);
+    EXPECT_EQ(form->height(), 440);
+    for (QCheckBox* box : { form->cbCreateNode, form->cbInsertOption, form->cbReplaceText, form->cbAppendText }) {
+        EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        EXPECT_LE(box->geometry().right(), box->parentWidget()->width()) << box->text().toStdString();
+    }
     ASSERT_EQ(form->cbPersona->count(), 4);
     EXPECT_EQ(form->cbPersona->itemText(3), QStringLiteral("Ghoul Philosopher (Wise, melancholic)"));
     EXPECT_EQ(form->cbPersona->currentIndex(), 0);

@@ -229,3 +229,19 @@ TEST_F(TreeFormTest, CancelWhileWaitingLeavesNoTree)
     EXPECT_FALSE(form->btnAddToProject->isEnabled());
     server->Release();
 }
+
+TEST_F(TreeFormTest, ACutReplySaysSoInFull)
+{
+    // More nodes and more options than the parser keeps: the status names
+    // both cuts and the label shows the whole of it.
+    QString tree = QStringLiteral("N:root=Root\n");
+    for (int i = 0; i <= AIDialogueTree::MaxOptionsPerNode; ++i)
+        tree += QStringLiteral("O:Option %1\n").arg(i);
+    for (int i = 1; i <= AIDialogueTree::MaxNodes; ++i)
+        tree += QStringLiteral("N:n%1=Line %1\n").arg(i);
+    auto form = GenerateWithReply(JsonReply(tree));
+    const QString status = QStringLiteral("Generated 1000 nodes (reply cut at 1000, options cut at 100 per node)");
+    EXPECT_EQ(form->lblStatus->text(), status);
+    EXPECT_LE(form->lblStatus->fontMetrics().horizontalAdvance(status), form->lblStatus->width());
+    EXPECT_LE(form->lblStatus->geometry().right(), form->lblStatus->parentWidget()->width());
+}

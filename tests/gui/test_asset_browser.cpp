@@ -180,7 +180,9 @@ TEST_F(AssetBrowserFormTest, StartsEmpty)
     EXPECT_EQ(Form->Tree()->topLevelItemCount(), 0);
     EXPECT_EQ(Form->PathLabel()->text(), QStringLiteral("No folder selected"));
     EXPECT_EQ(Form->FilterList()->currentIndex(), 0);
-    EXPECT_EQ(Form->BrowseButton()->text(), QString::fromUtf8("\xF0\x9F\x93\x81 Browse Folder..."));
+    // The folder symbol is a picture: no installed font draws it.
+    EXPECT_EQ(Form->BrowseButton()->text(), QStringLiteral("Browse Folder..."));
+    EXPECT_FALSE(Form->BrowseButton()->icon().isNull());
 }
 
 TEST_F(AssetBrowserFormTest, TreeShowsTheListingExpanded)

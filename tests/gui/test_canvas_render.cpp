@@ -1,6 +1,7 @@
 // Drawing of the canvas into an image: pixels at computed positions show
 // the layers that should be there.
 
+#include "tests/gui/test_canvas_render_support.h"
 #include "tests/gui/test_canvas_support.h"
 
 #include "canvas/CanvasRenderer.h"
@@ -19,49 +20,7 @@ using namespace CanvasTest;
 
 namespace {
 
-QRgb Rgb(TColor c) { return qRgb(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
-const TTLWTheme& Th() { return TThemeManager::Current(); }
-
-bool Near(QRgb a, QRgb b, int tolerance)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-// Whether some pixel within `radius` of p has nearly that colour (for
-// anti-aliased curves).
-bool NearbyPixel(const QImage& img, QPoint p, TColor c, int radius = 1, int tolerance = 40)
-{
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx)
-            if (img.rect().contains(p + QPoint(dx, dy)) && Near(img.pixel(p + QPoint(dx, dy)), Rgb(c), tolerance))
-                return true;
-    return false;
-}
-
-class CanvasRender : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        TThemeManager::ApplyTheme(tsAmber);
-        S.Width = 1000;
-        S.Height = 600;
-        S.View.SetOffset(60, 200);
-        S.ShowMinimap = false;
-    }
-    QImage Render()
-    {
-        QImage image;
-        R.RenderToImage(image, S, Th());
-        return image;
-    }
-    QRgb At(const QImage& img, int x, int y) { return img.pixel(x, y); }
-    TCanvasRect Box(const TDialogueNode* n) const { return NodeRect(*n, S.View); }
-
-    TDialogueProject P;
-    TCanvasState S;
-    TCanvasRenderer R;
-};
+using CanvasRender = CanvasRenderFixture;
 
 TEST_F(CanvasRender, SampleProjectPicture)
 {
@@ -156,10 +115,11 @@ TEST_F(CanvasRender, FramesAndGlowsOfSelectedAndStartNodes)
         const TColor c = BlendColor(Th().ColorSuccess, Th().CanvasBg, GlowAlpha(ring, 3));
         EXPECT_EQ(At(img, left(start) - ring, mid(start)), Rgb(c)) << ring;
     }
-    // The START badge on both start nodes, in the top-left corner.
-    EXPECT_EQ(At(img, left(start) + 4, Box(start).Top + 4), Rgb(Th().ColorSuccess));
-    EXPECT_EQ(At(img, left(both) + 4, Box(both).Top + 4), Rgb(Th().ColorSuccess));
-    EXPECT_NE(At(img, left(plain) + 4, Box(plain).Top + 4), Rgb(Th().ColorSuccess));
+    // The START badge on both start nodes, in the top-right corner.
+    auto right = [&](TDialogueNode* n) { return Box(n).Right; };
+    EXPECT_EQ(At(img, right(start) - 5, Box(start).Top + 4), Rgb(Th().ColorSuccess));
+    EXPECT_EQ(At(img, right(both) - 5, Box(both).Top + 4), Rgb(Th().ColorSuccess));
+    EXPECT_NE(At(img, right(plain) - 5, Box(plain).Top + 4), Rgb(Th().ColorSuccess));
 }
 
 TEST_F(CanvasRender, SelectedNodesLieOnTopWhateverTheOrder)

@@ -22,6 +22,15 @@ namespace MainTest {
 
 using TScriptedDialogs = TScriptedShellDialogs;
 
+// Settings, recent list and autosave copies go to `home` instead of beside
+// the program and into the user's store.
+inline void UseTemporaryHome(const QTemporaryDir& home)
+{
+    AppPaths::SetBaseDirOverride(home.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath(QStringLiteral("user")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath(QStringLiteral("user")));
+}
+
 // A window whose settings, recent list and autosave copies live in a
 // temporary folder.
 class MainWindowTest : public ::testing::Test {
@@ -29,9 +38,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Home.isValid());
-        AppPaths::SetBaseDirOverride(Home.path());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Home.filePath(QStringLiteral("user")));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Home.filePath(QStringLiteral("user")));
+        UseTemporaryHome(Home);
         NewWindow();
     }
     void TearDown() override

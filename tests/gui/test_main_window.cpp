@@ -5,6 +5,10 @@
 #include "canvas/NodeCanvas.h"
 #include "shell/ThemeManager.h"
 
+#include "editors/ScriptEditor.h"
+#include "editors/ValidationTools.h"
+#include "tests/gui/test_ai_window_support.h"
+
 #include "test_canvas_support.h"
 #include "test_main_support.h"
 
@@ -17,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -25,8 +30,8 @@ using namespace MainTest;
 
 namespace {
 
-const QString Fffd(QChar(0xFFFD));
-const QString TitlePrefix = QStringLiteral("Tallowin  ") + Fffd + QStringLiteral("  ");
+const QString EmDash(QChar(0x2014));
+const QString TitlePrefix = QStringLiteral("Tallowin  ") + EmDash + QStringLiteral("  ");
 
 QStringList Captions(const QMenu* menu)
 {
@@ -258,6 +263,67 @@ TEST_F(MainWindow, UndoRedoOfDeleteRestoresTheExactProject)
     EXPECT_EQ(Window->Project()->NodeCount(), 0);
 }
 
+TEST_F(MainWindow, ValidationAutoFixCanBeTakenBack)
+{
+    WriteSampleProject(Path("a.tlw"));
+    OpenFile(Path("a.tlw"));
+    Window->Project()->NodeAt(0)->PlayerOptions()[1]->TargetNodeID = QStringLiteral("Deleted");
+    const QString broken = DocumentText(*Window->Project());
+    const int pointsBefore = Window->Document()->UndoStack()->count();
+    QStringList messages;
+    AIWindowTest::AnswerWhenOpen<TValidationForm>([&](TValidationForm* form) {
+        form->SetMessageSink([&](QWidget*, const QString& text) { messages << text; });
+        form->AutoFixButton()->click();
+        form->reject();
+    });
+    Trigger("miValidation");
+    ASSERT_EQ(messages, QStringList { "Auto-fixed 1 broken link(s)." });
+    EXPECT_TRUE(Window->Project()->NodeAt(0)->PlayerOptions()[1]->TargetNodeID.isEmpty());
+    EXPECT_TRUE(Window->windowTitle().contains(" *"));
+    EXPECT_EQ(Window->Document()->UndoStack()->count(), pointsBefore + 1);
+
+    Trigger("miUndo");
+    EXPECT_EQ(DocumentText(*Window->Project()), broken);
+}
+
+TEST_F(MainWindow, ScriptEditorEditsTheCodeAndTheNameStaysAName)
+{
+    WriteSampleProject(Path("a.tlw"));
+    OpenFile(Path("a.tlw"));
+    const QString header = QStringLiteral("// Global script editor\r\n// Use this to write shared NPC scripts\r\n\r\n");
+    const QString code = header + QStringLiteral("procedure talk;\r\nbegin\r\nend;");
+    QString shown;
+    const auto runEditor = [&](const QString& typed) {
+        AIWindowTest::AnswerWhenOpen<TScriptEditorForm>([&, typed](TScriptEditorForm* form) {
+            shown = form->Code();
+            if (!typed.isNull())
+                form->SetCode(typed);
+            form->OkButton()->click();
+        });
+        Trigger("miScriptEditor");
+    };
+
+    runEditor(code);
+    EXPECT_EQ(shown, header);   // an empty script starts from the header
+    EXPECT_EQ(Window->Project()->NPCScript(), "Brana_Dialogue");
+    EXPECT_EQ(Window->Project()->NPCScriptCode(), code);
+    EXPECT_EQ(LogTexts().last(), "  NPC script updated.");
+    EXPECT_EQ(Window->findChild<QLineEdit*>("edtNPCScript")->text(), "Brana_Dialogue");
+
+    runEditor(QString());   // opened again and confirmed: no second header
+    EXPECT_EQ(shown, code);
+    EXPECT_EQ(Window->Project()->NPCScriptCode(), code);
+
+    Trigger("miExportSSL");   // the save dialog is answered with Cancel
+    EXPECT_EQ(Dialogs->ProposedNames.last(), "brana_dialogue");
+
+    Trigger("miUndo");
+    Trigger("miUndo");
+    EXPECT_TRUE(Window->Project()->NPCScriptCode().isEmpty());
+    runEditor(QString());   // the untouched header alone is no script
+    EXPECT_TRUE(Window->Project()->NPCScriptCode().isEmpty());
+}
+
 TEST_F(MainWindow, ConnectionsAreWrittenLoggedAndUndone)
 {
     WriteSampleProject(Path("a.tlw"));
@@ -338,7 +404,7 @@ TEST_F(MainWindow, AddNodeButtonsSetAsStartAndProjectInfo)
     EXPECT_EQ(LogTexts().last(), "  Start node set to: Node001");
     EXPECT_EQ(Window->Project()->StartNodeID(), "Node001");
     EXPECT_EQ(Window->findChild<QLineEdit*>("edtStartNode")->text(), "Node001");
-    EXPECT_EQ(Window->findChild<QPushButton*>("btnSetStart")->text(), "? [START NODE]");
+    EXPECT_EQ(Window->findChild<QPushButton*>("btnSetStart")->text(), "[START NODE]");
 
     Window->findChild<QLineEdit*>("edtNPCName")->setText("Brana");
     Window->findChild<QPushButton*>("btnApplyProject")->click();
@@ -349,7 +415,7 @@ TEST_F(MainWindow, AddNodeButtonsSetAsStartAndProjectInfo)
     Trigger("miUndo");
     Trigger("miUndo");
     EXPECT_EQ(Window->Project()->NodeCount(), 0);
-    EXPECT_EQ(Window->findChild<QLabel*>("lblNodeID")->text(), Fffd);
+    EXPECT_EQ(Window->findChild<QLabel*>("lblNodeID")->text(), EmDash);
     EXPECT_FALSE(Window->findChild<QPushButton*>("btnEditProperties")->isEnabled());
 }
 
@@ -464,6 +530,42 @@ TEST_F(MainWindow, LogPanelTogglesAndClears)
     EXPECT_EQ(panel->height(), 140);
     Window->findChild<QPushButton*>("btnClearLog")->click();
     EXPECT_TRUE(Window->LogLines().isEmpty());
+}
+
+// Collapsed, the log shows only its title strip: nothing of the memo (its
+// scroll bars least of all) lies over the title and the buttons.
+TEST_F(MainWindow, CollapsedLogKeepsItsTitleStripClear)
+{
+    Window->show();
+    QApplication::processEvents();
+    auto* panel = Window->findChild<QWidget*>("pnlBottom");
+    auto* strip = Window->findChild<QWidget*>("pnlLogHeader");
+    auto* memo = Window->findChild<QWidget*>("memoLog");
+    Window->findChild<QPushButton*>("btnToggleLog")->click();
+    QApplication::processEvents();
+    const QRect stripArea(strip->mapTo(panel, QPoint()), strip->size());
+    if (memo->isVisible()) {
+        const QRect memoArea(memo->mapTo(panel, QPoint()), memo->size());
+        EXPECT_FALSE(memoArea.intersects(stripArea)) << "memo at " << memoArea.y() << ", strip ends at " << stripArea.bottom();
+        EXPECT_TRUE(panel->rect().contains(memoArea));
+    }
+    EXPECT_TRUE(panel->rect().contains(stripArea));
+    Window->findChild<QPushButton*>("btnToggleLog")->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_GE(memo->y(), stripArea.bottom());
+}
+
+TEST_F(MainWindow, MainToolbarIs32PixelsHigh)
+{
+    for (int style = 0; style < ThemeStyleCount; ++style) {
+        TThemeManager::ApplyTheme(TThemeStyle(style));
+        NewWindow();
+        Window->show();
+        QApplication::processEvents();
+        EXPECT_EQ(Window->findChild<QToolBar*>("tbMain")->height(), 32) << "theme " << style;
+    }
+    TThemeManager::ApplyTheme(tsAmber);
 }
 
 TEST_F(MainWindow, AboutShowsTheProgramText)

@@ -549,12 +549,127 @@ TEST_F(NodeFixture, OptionTextIsWrittenThroughAtOnce)
     EXPECT_EQ(N1->PlayerOptions()[1]->Text, QStringLiteral("Jimmy it"));
     EXPECT_EQ(Find<QListWidget>(form, "lstOptions")->item(1)->text(), QStringLiteral("[H] [SKILL] Jimmy it"));
     EXPECT_GE(repaints, 1);
-    // Other detail edits wait for OK and are dropped by switching away.
-    Find<QLineEdit>(form, "edtItemReq")->setText("pin");
+}
+
+TEST_F(NodeFixture, DetailEditsOfEveryRowAreKeptUntilApply)
+{
+    TNodePropertiesForm form(nullptr, N1, &P);
+    ClickButton(&form, "+ Add Script");
     form.SelectOption(0);
+    Find<QLineEdit>(form, "edtItemReq")->setText("pin");
     form.SelectOption(1);
-    EXPECT_TRUE(N1->PlayerOptions()[1]->ItemRequired.isEmpty());
+    Find<QCheckBox>(form, "chkHidden")->setChecked(false);
+    Find<QSlider>(form, "trkDifficulty")->setValue(80);
+    form.SelectCondition(0);
+    Find<QLineEdit>(form, "edtCondValue")->setText("9");
+    form.SelectCondition(1);
+    Find<QComboBox>(form, "cmbCondOperator")->setCurrentIndex(coGTE);
+    form.SelectScript(0);
+    Find<QPlainTextEdit>(form, "memoScriptCode")->setPlainText("first();");
+    form.SelectScript(1);
+    Find<QCheckBox>(form, "chkScriptEnabled")->setChecked(false);
+
+    // Coming back shows what was typed; the node is not touched yet.
+    form.SelectOption(0);
+    EXPECT_EQ(Find<QLineEdit>(form, "edtItemReq")->text(), QStringLiteral("pin"));
+    form.SelectOption(1);
+    EXPECT_FALSE(Find<QCheckBox>(form, "chkHidden")->isChecked());
+    EXPECT_EQ(Find<QSlider>(form, "trkDifficulty")->value(), 80);
+    form.SelectCondition(0);
+    EXPECT_EQ(Find<QLineEdit>(form, "edtCondValue")->text(), QStringLiteral("9"));
+    form.SelectScript(0);
+    EXPECT_EQ(Find<QPlainTextEdit>(form, "memoScriptCode")->toPlainText(), QStringLiteral("first();"));
+    EXPECT_EQ(N1->PlayerOptions()[0]->ItemRequired, QStringLiteral("map"));
+    EXPECT_EQ(N1->Conditions()[0].Value, QStringLiteral("1"));
+    EXPECT_EQ(N1->Scripts()[0]->ScriptCode, QStringLiteral("end_code();"));
+
+    ClickButton(&form, "Apply");
+    EXPECT_EQ(N1->PlayerOptions()[0]->ItemRequired, QStringLiteral("pin"));
+    EXPECT_FALSE(N1->PlayerOptions()[1]->IsHidden);
+    EXPECT_EQ(N1->PlayerOptions()[1]->SkillCheck.Difficulty, 80);
+    EXPECT_EQ(N1->Conditions()[0], (TCondition{ ctGlobalVar, "GVAR_MET", coEQ, "9", boAND }));
+    EXPECT_EQ(N1->Conditions()[1], (TCondition{ ctKarma, "KARMA", coGTE, "-100", boOR }));
+    EXPECT_EQ(N1->Scripts()[0]->ScriptCode, QStringLiteral("first();"));
+    EXPECT_FALSE(N1->Scripts()[1]->IsEnabled);
+    EXPECT_EQ(Lines(Find<QListWidget>(form, "lstOptions")), QStringList({ "Who are you?", "[SKILL] Pick the lock" }));
+}
+
+TEST_F(NodeFixture, CancelDropsTheKeptEditsOfEveryRow)
+{
+    const QString before = TestSupport::DocumentText(P);
+    RunWhenModal([this](QWidget* w) {
+        auto& form = *static_cast<TNodePropertiesForm*>(w);
+        form.SelectOption(0);
+        Find<QLineEdit>(form, "edtItemReq")->setText("pin");
+        form.SelectOption(1);
+        form.SelectCondition(0);
+        Find<QLineEdit>(form, "edtCondValue")->setText("9");
+        form.SelectCondition(1);
+        ClickButton(&form, "Cancel");
+    });
+    EXPECT_FALSE(TNodePropertiesForm::Execute(nullptr, N1, &P));
+    EXPECT_EQ(TestSupport::DocumentText(P), before);
+}
+
+TEST_F(NodeFixture, KeptEditsFollowTheirRowWhenAnotherIsDeleted)
+{
+    TNodePropertiesForm form(nullptr, N1, &P);
+    form.SelectCondition(1);
+    Find<QLineEdit>(form, "edtCondValue")->setText("7");
+    form.SelectCondition(0);
+    Find<QLineEdit>(form, "edtCondValue")->setText("dropped with its row");
+    Find<QPushButton>(form, "btnDeleteCondition")->click();
+    form.SelectCondition(0);
+    EXPECT_EQ(Find<QLineEdit>(form, "edtCondVariable")->text(), QStringLiteral("KARMA"));
+    EXPECT_EQ(Find<QLineEdit>(form, "edtCondValue")->text(), QStringLiteral("7"));
+
+    form.SelectOption(0);
+    Find<QLineEdit>(form, "edtItemReq")->setText("dropped with its row");
+    Find<QPushButton>(form, "btnDeleteOption")->click();   // the second option is shown now
     EXPECT_TRUE(Find<QLineEdit>(form, "edtItemReq")->text().isEmpty());
+    ClickButton(&form, "+ Add Option");
+    EXPECT_TRUE(Find<QLineEdit>(form, "edtItemReq")->text().isEmpty());
+    form.accept();
+    EXPECT_EQ(N1->Conditions(), (QVector<TCondition>{ { ctKarma, "KARMA", coLT, "7", boOR } }));
+    ASSERT_EQ(N1->PlayerOptions().size(), 2u);
+    EXPECT_TRUE(N1->PlayerOptions()[0]->ItemRequired.isEmpty());
+    EXPECT_TRUE(N1->PlayerOptions()[1]->ItemRequired.isEmpty());
+}
+
+TEST_F(NodeFixture, DetailFieldsAreDisabledWithNoRowSelected)
+{
+    TNodePropertiesForm form(nullptr, N1, &P);
+    const auto enabled = [&] {
+        return QVector<bool>{ Find<QLineEdit>(form, "edtOptionText")->isEnabled(),
+                              Find<QCheckBox>(form, "chkSkillCheck")->isEnabled(),
+                              Find<QLineEdit>(form, "edtCondValue")->isEnabled(),
+                              Find<QComboBox>(form, "cmbCondType")->isEnabled(),
+                              Find<QPlainTextEdit>(form, "memoScriptCode")->isEnabled(),
+                              Find<QCheckBox>(form, "chkScriptEnabled")->isEnabled() };
+    };
+    EXPECT_EQ(enabled(), QVector<bool>(6, false));
+    EXPECT_TRUE(Find<QLabel>(form, "lblCondSummary")->isEnabled());   // a count, not an input
+    form.SelectOption(0);
+    form.SelectCondition(0);
+    form.SelectScript(0);
+    EXPECT_EQ(enabled(), QVector<bool>(6, true));
+    // Whether the amount applies still follows the intelligence kind.
+    form.SelectOption(1);
+    EXPECT_TRUE(Find<QSpinBox>(form, "spnIntelligence")->isEnabled());
+    Find<QComboBox>(form, "cmbIntelligence")->setCurrentIndex(ikNone);
+    EXPECT_FALSE(Find<QSpinBox>(form, "spnIntelligence")->isEnabled());
+
+    Find<QPushButton>(form, "btnDeleteCondition")->click();
+    Find<QPushButton>(form, "btnDeleteScript")->click();
+    Find<QPushButton>(form, "btnDeleteOption")->click();
+    Find<QPushButton>(form, "btnDeleteOption")->click();
+    EXPECT_EQ(enabled(), QVector<bool>(6, false));
+    EXPECT_TRUE(Find<QLineEdit>(form, "edtOptionText")->text().isEmpty());
+    EXPECT_TRUE(Find<QPlainTextEdit>(form, "memoScriptCode")->toPlainText().isEmpty());
+    form.accept();
+    EXPECT_TRUE(N1->PlayerOptions().empty());
+    EXPECT_EQ(N1->Conditions().size(), 1);
+    EXPECT_TRUE(N1->Scripts().empty());
 }
 
 TEST_F(NodeFixture, OptionListButtonsInTheWindow)

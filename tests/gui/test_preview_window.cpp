@@ -20,6 +20,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -61,6 +65,28 @@ protected:
         QApplication::sendEvent(target, &press);
     }
 
+    static void ShowActive(QWidget& form)
+    {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    // Runs `edit` (which opens an inspector input box) and, once the box is
+    // up, sends it `keys` as a user would type them; a box the keys left
+    // open is cancelled so the test cannot hang.
+    static void TypeIntoBox(const std::function<void()>& edit, const std::function<void(QWidget*)>& keys)
+    {
+        QTimer::singleShot(0, [keys] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QWidget* field = box->focusWidget() ? box->focusWidget() : box;
+            keys(field);
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dialog && dialog == box)
+                dialog->reject();
+        });
+        edit();
+    }
+
     TDialogueProject FProject;
     TDialogueNode* FStart = nullptr;
     TDialogueNode* FNext = nullptr;
@@ -93,10 +119,59 @@ TEST_F(PreviewWindowTest, DigitKeysChooseByPosition)
     EXPECT_GT(form->LogList()->count(), 0);
 
     auto again = Open();
-    again->show();
+    ShowActive(*again);
     Press(again->InventoryEdit(), Qt::Key_3);   // taken by the window, not typed
     EXPECT_TRUE(again->InventoryEdit()->text().isEmpty());
     EXPECT_EQ(again->result(), QDialog::Accepted) << "the third button is Goodbye.";
+}
+
+// With options left out, a digit chooses the option whose number its
+// caption shows; Goodbye follows the node's last option number.
+TEST_F(PreviewWindowTest, DigitKeysFollowTheCaptionNumbers)
+{
+    AddOptions(3);
+    TDialogueNode* third = FProject.AddNode(ntNPCDialogue);
+    FStart->PlayerOptions()[2]->TargetNodeID = third->ID();
+    TPlayerOption* hidden = FStart->PlayerOptions()[1].get();
+    hidden->IsHidden = true;
+    hidden->KarmaRequired = 500;   // simulated karma 0: unavailable, so left out
+    auto form = Open();
+    ASSERT_EQ(form->OptionButtons().size(), 3);
+    ASSERT_TRUE(form->OptionButtons()[1]->text().startsWith("3."));
+    Press(form.get(), Qt::Key_2);   // its option is left out: nothing
+    EXPECT_EQ(form->Engine().CurrentNode(), FStart);
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    Press(form.get(), Qt::Key_3);
+    EXPECT_EQ(form->Engine().CurrentNode(), third);
+
+    auto bye = Open();
+    Press(bye.get(), Qt::Key_4);
+    EXPECT_EQ(bye->result(), QDialog::Accepted) << "Goodbye follows option 3";
+}
+
+// Digits, Enter and Escape typed into an inspector box act on the box: the
+// options behind it stay, the value is stored and the preview stays open.
+TEST_F(PreviewWindowTest, InspectorBoxesKeepTheirKeys)
+{
+    AddOptions(2);
+    auto form = Open();
+    ShowActive(*form);
+    form->SkillsGrid()->setCurrentCell(0, 1);
+    TypeIntoBox([&] { form->EditSkillRow(0); }, [](QWidget* field) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("75"));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    EXPECT_EQ(form->Engine().CurrentNode(), FStart);
+    EXPECT_EQ(form->SkillsGrid()->item(0, 1)->text(), "75");
+    EXPECT_TRUE(form->isVisible());
+
+    TypeIntoBox([&] { form->EditVarRow(0); }, [](QWidget* field) {
+        QTest::keyClicks(field, QStringLiteral("1"));
+        QTest::keyClick(field, Qt::Key_Escape);
+    });
+    EXPECT_EQ(form->Engine().CurrentNode(), FStart);
+    EXPECT_TRUE(form->isVisible()) << "Escape closed the box, not the preview";
 }
 
 TEST_F(PreviewWindowTest, EnterChoosesFirstOnlyWhenEnabled)
@@ -186,7 +261,7 @@ TEST_F(PreviewWindowTest, IntelligenceRowHidesAndShowsOptions)
     form->EditVarRow(row);
     EXPECT_EQ(form->VarsGrid()->item(row, 1)->text(), "2");
     EXPECT_EQ(form->Engine().SimIntelligence(), 2);
-    Press(form.get(), Qt::Key_1);   // "Again": the node is shown anew for the edited stat
+    Press(form.get(), Qt::Key_3);   // "3.  Again": the node is shown anew for the edited stat
     ASSERT_EQ(form->OptionButtons().size(), 3);
     EXPECT_EQ(form->OptionButtons()[0]->text(), "2.  Answer 2  [INT <= 3]  [Bad]");
     EXPECT_EQ(form->OptionButtons()[1]->text(), "3.  Again");

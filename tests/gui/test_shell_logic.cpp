@@ -15,14 +15,14 @@
 
 namespace {
 
-const QString Fffd(QChar(0xFFFD));
+const QString EmDash(QChar(0x2014));
 
 TEST(MainFormTextTest, WindowTitleFollowsNameModifiedAndFile)
 {
     EXPECT_EQ(MainFormText::WindowTitle(nullptr), "Tallowin");
     TDialogueProject p;
     p.SetName(QStringLiteral("New Dialogue"));
-    const QString prefix = QStringLiteral("Tallowin  ") + Fffd + QStringLiteral("  ");
+    const QString prefix = QStringLiteral("Tallowin  ") + EmDash + QStringLiteral("  ");
     EXPECT_EQ(MainFormText::WindowTitle(&p), prefix + "New Dialogue");
     p.SetModified(true);
     EXPECT_EQ(MainFormText::WindowTitle(&p), prefix + "New Dialogue *");
@@ -109,13 +109,16 @@ TEST(MainFormTextTest, AutoSavePathBesideFileOrExecutable)
     }
 }
 
-TEST(MainFormTextTest, ScriptEditorHeaderIsAddedEachTime)
+TEST(MainFormTextTest, ScriptEditorHeaderStartsAnEmptyScriptOnly)
 {
     const QString header =
         QStringLiteral("// Global script editor\r\n// Use this to write shared NPC scripts\r\n\r\n");
-    const QString once = MainFormText::ScriptEditorText(QStringLiteral("x = 1;"));
-    EXPECT_EQ(once, header + "x = 1;");
-    EXPECT_EQ(MainFormText::ScriptEditorText(once), header + header + "x = 1;");
+    EXPECT_EQ(MainFormText::ScriptEditorText(QString()), header);
+    EXPECT_EQ(MainFormText::ScriptEditorText(header + "x = 1;"), header + "x = 1;");
+    EXPECT_EQ(MainFormText::ScriptEditorText("x = 1;"), "x = 1;");
+    EXPECT_EQ(MainFormText::ScriptCodeFromEditor(header), QString());
+    EXPECT_EQ(MainFormText::ScriptCodeFromEditor(header + "x = 1;"), header + "x = 1;");
+    EXPECT_EQ(MainFormText::ScriptCodeFromEditor("x = 1;"), "x = 1;");
 }
 
 TEST(MainFormTextTest, AboutTextLines)
@@ -123,9 +126,9 @@ TEST(MainFormTextTest, AboutTextLines)
     const QStringList lines = MainFormText::AboutText().split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 17);
     EXPECT_EQ(lines[0], "TALLOWIN");
-    EXPECT_EQ(lines[1], "Version 1.0.0  " + Fffd + "  Desktop Edition");
+    EXPECT_EQ(lines[1], "Version 1.0.0  " + EmDash + "  Desktop Edition");
     EXPECT_TRUE(lines[2].isEmpty());
-    EXPECT_EQ(lines[7], "  " + Fffd + " Visual node-based dialogue editor");
+    EXPECT_EQ(lines[7], QStringLiteral("  \u2022 Visual node-based dialogue editor"));
     EXPECT_EQ(lines[16], "Retro-futuristic terminal aesthetics.");
 }
 

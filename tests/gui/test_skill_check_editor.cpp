@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -185,6 +186,25 @@ TEST_F(SkillCheckForm, RollTenShowsTheScriptedOutcome)
     Find<QPushButton>(form, "btnRoll")->click();
     EXPECT_EQ(Find<QPlainTextEdit>(form, "memoSimResult")->toPlainText(),
               QStringLiteral("YYYYYNNNNN  ->  Pass: 5/10  Fail: 5/10\nChance: 40%  Skill: 40  Difficulty: 50"));
+}
+
+// Both lines of a roll's outcome show above the scroll bar, in every theme.
+TEST_F(SkillCheckForm, RollOutcomeShowsBothLines)
+{
+    for (int style = 0; style < ThemeStyleCount; ++style) {
+        TThemeManager::ApplyTheme(TThemeStyle(style));
+        TSeededRollSource rolls(7u);
+        TSkillCheckEditorForm form(nullptr, Record, false, &rolls);
+        form.show();
+        form.RollTen();
+        QApplication::processEvents();
+        auto* memo = Find<QPlainTextEdit>(form, "memoSimResult");
+        const int needed = 2 * memo->fontMetrics().lineSpacing() + 2 * int(memo->document()->documentMargin());
+        EXPECT_GE(memo->viewport()->height(), needed) << "theme " << style;
+        const QRect area(memo->mapTo(&form, QPoint()), memo->size());
+        EXPECT_TRUE(form.rect().contains(area)) << "theme " << style;
+    }
+    TThemeManager::ApplyTheme(tsAmber);
 }
 
 TEST_F(SkillCheckForm, ZeroDifficultyLoadsAsOneAndIsWrittenBackAsOne)

@@ -300,6 +300,21 @@ TEST(AutoFix, ClearsEveryBrokenLinkAndNothingElse)
     EXPECT_EQ(ValidationAnalysis::AutoFixMessage(3), QStringLiteral("Auto-fixed 3 broken link(s)."));
 }
 
+TEST(AutoFix, AsksForAnUndoPointOnceBeforeTheFirstChange)
+{
+    TDialogueProject project;
+    TDialogueNode* a = AddNode(project, ntNPCDialogue, QStringLiteral("a"));
+    a->SetNextNodeID(QStringLiteral("Gone"));
+    a->AddOption()->TargetNodeID = QStringLiteral("AlsoGone");
+    const QString before = TestSupport::DocumentText(project);
+    QStringList seen;
+    const auto record = [&] { seen << TestSupport::DocumentText(project); };
+    EXPECT_EQ(ValidationAnalysis::AutoFixBrokenLinks(project, record), 2);
+    EXPECT_EQ(seen, QStringList { before });
+    EXPECT_EQ(ValidationAnalysis::AutoFixBrokenLinks(project, record), 0);
+    EXPECT_EQ(seen.size(), 1);
+}
+
 TEST(AutoFix, LeavesProblemsItDoesNotRepair)
 {
     TDialogueProject project;

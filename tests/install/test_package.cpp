@@ -73,10 +73,11 @@ TEST_F(Package, ControlFieldsDescribeTheEditor)
     EXPECT_TRUE(QRegularExpression("^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$").match(Field("Maintainer")).hasMatch())
         << Field("Maintainer").toStdString();
 
-    // Found by the library scan, with the versions it reads from the libraries.
+    // Found by the library scan, with the versions it reads from the
+    // libraries, and the font the captions' symbols are drawn from.
     const QString depends = Field("Depends");
     for (const char* package : {"libc6 (>=", "libqt6core6 (>=", "libqt6gui6 (>=", "libqt6widgets6 (>=",
-                                "libstdc++6 (>="})
+                                "libstdc++6 (>=", "fonts-dejavu-core"})
         EXPECT_TRUE(depends.contains(QLatin1String(package))) << package << " missing from " << depends.toStdString();
     EXPECT_EQ(Field("Recommends"), "qt6-wayland");
 
