@@ -285,6 +285,9 @@ public:
     int IndexOfNode(const TDialogueNode* node) const;
 
     TDialogueNode* AddNode(TNodeType aType);
+    // The node AddNode would append, not yet in the project: the next free
+    // ID, and the start mark when the project is empty.
+    std::unique_ptr<TDialogueNode> MakeNode(TNodeType aType) const;
     void RemoveNode(const QString& aID);
     TDialogueNode* FindNode(const QString& aID) const;
     QVector<TDialogueNode*> GetConnectedNodes(const QString& aNodeID) const;
@@ -293,6 +296,11 @@ public:
     TDialogueNode* AppendNode(std::unique_ptr<TDialogueNode> node);
     // Removes and destroys exactly this node, wherever it stands.
     void DeleteNode(TDialogueNode* node);
+    // Takes the node at `index` out of the list and hands it over, and puts
+    // one back at an index: an undone insertion or deletion costs no more
+    // than the node itself. Neither touches Modified.
+    std::unique_ptr<TDialogueNode> TakeNode(int index);
+    TDialogueNode* InsertNode(int index, std::unique_ptr<TDialogueNode> node);
     void ClearNodes();
 
     TFloatMessageList& FloatMessages() { return FFloatMessages; }
@@ -372,4 +380,5 @@ private:
     mutable QHash<QString, TDialogueNode*> FIndex;
     mutable bool FIndexValid = true;
     mutable qint64 FMaxNodeNumber = 0;   // highest "Node<n>" number, kept with the index
+    mutable bool FHasDuplicateIDs = false;   // kept with the index
 };

@@ -383,6 +383,7 @@ QWidget* TMainForm::BuildLeftPanel()
     FTree->setHeaderHidden(true);
     FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTree->setUniformRowHeights(true);
+    FTree->setAutoScroll(false);   // following the selection opens no group (see SyncTreeSelection)
     connect(FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { RunCommand([this, item] { TreeItemClicked(item); }); });
     // Arrow keys in the tree select as clicks do. Only while the tree has the
     // focus: a rebuild moves the current item too, and that is no choice of
@@ -523,7 +524,7 @@ QWidget* TMainForm::BuildCanvasArea()
     FCanvas->SetSnapToGrid(true);
     FCanvas->SetShowMinimap(true);
     FCanvas->setMinimumSize(200, 150);
-    FCanvas->installEventFilter(this);
+
     layout->addWidget(FCanvas, 1);
     return host;
 }
@@ -581,6 +582,7 @@ QWidget* TMainForm::BuildCanvasToolbar()
 
 void TMainForm::ConnectCanvas()
 {
+    FCanvas->SetDocument(FDocument);
     connect(FCanvas, &TNodeCanvas::OnNodeSelect, this,
             [this](const QString& id) { RunCommand([this, id] { CanvasNodeSelected(id); }); });
     connect(FCanvas, &TNodeCanvas::OnNodeDblClick, this,
@@ -588,7 +590,6 @@ void TMainForm::ConnectCanvas()
     connect(FCanvas, &TNodeCanvas::OnConnectionMade, this, [this](const QString& from, const QString& to, int opt) {
         RunCommand([this, from, to, opt] { CanvasConnectionMade(from, to, opt); });
     });
-    connect(FCanvas, &TNodeCanvas::OnModified, this, [this] { RunCommand([this] { CanvasModified(); }); });
     connect(FCanvas, &TNodeCanvas::OnLog, this, [this](const QString& msg) { AddLog(msg); });
 }
 

@@ -12,19 +12,23 @@
 #include "editors/SpellingSession.h"
 #include "editors/StatisticsForm.h"
 #include "interchange/FormatRegistry.h"
+#include "document/ProjectChange.h"
 #include "shell/BusyCursor.h"
 
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 TProjectEditHooks TMainForm::WriterToolHooks()
 {
     TProjectEditHooks hooks;
-    hooks.Project = [this] { return FProject.get(); };
+    hooks.Project = [this] { return Project(); };
     hooks.SelectNode = [this](const QString& nodeID) { RunCommand([this, nodeID] { ShowNode(nodeID); }); };
-    hooks.BeforeChange = [this] { RecordUndoPoint(); };
+    // A replacement or a dictionary word is one undo step; the views follow
+    // the document's signals.
+    hooks.BeforeChange = [this] { FWriterChange = std::make_unique<TDocumentChange>(*FDocument); };
     hooks.AfterChange = [this](const QString& logLine) {
-        RefreshAfterEdit();
+        if (FWriterChange) {
+            FWriterChange->Commit(logLine.isEmpty() ? QStringLiteral("Edit") : logLine);
+            FWriterChange.reset();
+        }
         if (!logLine.isEmpty())
             AddLog(logLine);
     };
@@ -37,7 +41,7 @@ void TMainForm::WriterToolsFollowProject()
         return;
     TSpellingSession& session = TSpellingSession::Instance();
     session.SetHooks(WriterToolHooks());
-    const QString line = session.UseProject(FProject.get());
+    const QString line = session.UseProject(Project());
     // Spelling that works is not news at start-up; spelling that is off is.
     if (!line.isEmpty() && (FSpellingReported || !session.IsOn()))
         AddLog(line);
@@ -46,29 +50,16 @@ void TMainForm::WriterToolsFollowProject()
         FFindForm->RunSearch();
 }
 
-void TMainForm::SelectTreeItem(const QString& nodeID)
-{
-    for (QTreeWidgetItemIterator it(FTree); *it; ++it) {
-        if ((*it)->data(0, Qt::UserRole).toString() == nodeID) {
-            FTree->setCurrentItem(*it);
-            FTree->scrollToItem(*it);
-            return;
-        }
-    }
-}
-
 void TMainForm::ShowNode(const QString& nodeID)
 {
-    if (!FProject || !FProject->FindNode(nodeID))
+    if (!FDocument->Node(nodeID))
         return;
-    FCanvas->CenterOnNode(nodeID);   // selects it, which the canvas reports back
-    SelectTreeItem(nodeID);
-    UpdateCounters();
+    FCanvas->CenterOnNode(nodeID);   // selects it in the document, which every view follows
 }
 
 void TMainForm::FindAndReplace()
 {
-    if (!FProject)
+    if (!Project())
         return;
     if (!FFindForm)
         FFindForm = new TFindReplaceForm(this, WriterToolHooks());
@@ -78,14 +69,14 @@ void TMainForm::FindAndReplace()
 void TMainForm::GoToNode()
 {
     QString nodeID;
-    if (!TGoToNodeForm::Execute(this, FProject.get(), nodeID))
+    if (!TGoToNodeForm::Execute(this, Project(), nodeID))
         return;
     ShowNode(nodeID);
 }
 
 void TMainForm::Spelling()
 {
-    if (!FProject)
+    if (!Project())
         return;
     WriterToolsFollowProject();
     if (!FSpellingForm)
@@ -95,21 +86,21 @@ void TMainForm::Spelling()
 
 void TMainForm::Statistics()
 {
-    TStatisticsForm::Execute(this, FProject.get());
+    TStatisticsForm::Execute(this, Project());
 }
 
 void TMainForm::ExportVoiceScript()
 {
     const TDialogueFormat& format = *TFormatRegistry::Instance().Writer(QStringLiteral("voice"));
     QString file;
-    if (!FProject || !AskExportFile(QStringLiteral("Export Voice Script"), format.FileFilter(), QStringLiteral("csv"),
-                                    FProject->NPCScript().toLower() + QStringLiteral("_voice.csv"), file))
+    if (!Project() || !AskExportFile(QStringLiteral("Export Voice Script"), format.FileFilter(), QStringLiteral("csv"),
+                                    Project()->NPCScript().toLower() + QStringLiteral("_voice.csv"), file))
         return;
     TBusyCursor busy;
     TExportLog log;
     TFormatContext context{TExportOptions(), log};
     context.Options.OutputPath = file;
-    const TFormatResult result = format.Write(FProject.get(), context);
+    const TFormatResult result = format.Write(Project(), context);
     if (result.Success) {
         AddLog(QStringLiteral("Voice script export complete: ") + file);
         return;

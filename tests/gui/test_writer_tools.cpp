@@ -3,6 +3,7 @@
 // without any, statistics and the voice script export.
 
 #include "canvas/NodeCanvas.h"
+#include "document/DialogueDocument.h"
 #include "editors/FindReplaceForm.h"
 #include "editors/GoToNodeForm.h"
 #include "editors/SearchResultModel.h"
@@ -142,14 +143,14 @@ TEST_F(WriterTools, ReplaceAllIsOneUndoStepAndLogsTheCount)
     form->ReplaceEdit()->setText("shelter");
     form->WholeWordsBox()->setChecked(true);
     form->RunSearch();
-    const int undoBefore = Window->History().UndoCount();
+    const int undoBefore = Window->Document()->UndoStack()->index();
     form->ReplaceAllMatches();
     TDialogueProject& p = *Window->Project();
     EXPECT_EQ(p.NodeAt(0)->Text(), "Welcome to the shelter");
     EXPECT_EQ(p.NodeAt(0)->PlayerOptions()[0]->Text, "Is the shelter safe?");
     EXPECT_EQ(p.NodeAt(1)->Text(), "The shelter is safe, Overseer.");
     EXPECT_EQ(p.FloatMessages()[0]->Text, "shelter doors open");
-    EXPECT_EQ(Window->History().UndoCount(), undoBefore + 1);
+    EXPECT_EQ(Window->Document()->UndoStack()->index(), undoBefore + 1);
     EXPECT_EQ(LogTexts().last(), "  Replaced 4 occurrence(s) of \"vault\" with \"shelter\".");
     EXPECT_TRUE(p.Modified());
     EXPECT_EQ(form->Results()->rowCount(), 0);
@@ -236,10 +237,10 @@ TEST_F(WriterTools, SpellingWindowUnderliningAndTheProjectDictionary)
     std::unique_ptr<QMenu> menu(underline->BuildMenu(wordRect.center()));
     QAction* add = menu->findChild<QAction*>("miAddToProjectDictionary");
     ASSERT_NE(add, nullptr);
-    const int undoBefore = Window->History().UndoCount();
+    const int undoBefore = Window->Document()->UndoStack()->index();
     add->trigger();
     EXPECT_EQ(Window->Project()->ProjectDictionary(), QStringList({ "Overseer" }));
-    EXPECT_EQ(Window->History().UndoCount(), undoBefore + 1);
+    EXPECT_EQ(Window->Document()->UndoStack()->index(), undoBefore + 1);
     EXPECT_EQ(LogTexts().last(), "  Added to project dictionary: Overseer");
     EXPECT_TRUE(memo->document()->firstBlock().layout()->formats().isEmpty());
     EXPECT_EQ(form->Problems()->rowCount(), 3);
