@@ -149,7 +149,7 @@ TEditTimes EditMs(const QString& path)
     auto typeOne = [&] { return TypeOneMs(test, memo); };
     TEditTimes times;
     times.FirstKeystrokeMs = MedianMs(9, [&] {
-        test.Window->CanvasNodeSelected(ids[next++ % ids.size()]);
+        test.Window->Document()->SelectOnly(ids[next++ % ids.size()]);
         SettleAndPaint(*test.Window);
         return typeOne();
     });
@@ -188,11 +188,11 @@ TNodeTimes NodeMs(TWindowUnderTest& test, const QString& id, const QString& othe
     QPlainTextEdit* memo = NodeTextMemo(test);
     TNodeTimes times;
     times.SelectMs = MedianMs(3, [&] {
-        test.Window->CanvasNodeSelected(other);
+        test.Window->Document()->SelectOnly(other);
         SettleAndPaint(*test.Window);
         QElapsedTimer timer;
         timer.start();
-        test.Window->CanvasNodeSelected(id);
+        test.Window->Document()->SelectOnly(id);
         SettleAndPaint(*test.Window);
         return ElapsedMs(timer);
     });

@@ -31,22 +31,31 @@ TFitResult FitAll(TCanvasTransform& view, const TDialogueProject* project, int w
     return TFitResult::Fitted;
 }
 
+QVector<TNodePlace> AutoLayoutPlaces(const TDialogueProject& project)
+{
+    QVector<TNodePlace> places;
+    places.reserve(project.NodeCount());
+    const TDialogueNode* start = project.FindNode(project.StartNodeID());
+    if (start)
+        places.append({start->ID(), 40, 40});
+    int cell = 0;
+    for (const auto& node : project.Nodes()) {
+        if (node.get() == start)
+            continue;
+        places.append({node->ID(), 40 + (cell % LayoutColumns) * ColumnPitch, 200 + (cell / LayoutColumns) * RowPitch});
+        ++cell;
+    }
+    return places;
+}
+
 bool AutoLayout(TDialogueProject* project)
 {
     if (!project || project->NodeCount() == 0)
         return false;
-    TDialogueNode* start = project->FindNode(project->StartNodeID());
-    if (start) {
-        start->SetX(40);
-        start->SetY(40);
-    }
-    int cell = 0;
-    for (const auto& node : project->Nodes()) {
-        if (node.get() == start)
-            continue;
-        node->SetX(40 + (cell % LayoutColumns) * ColumnPitch);
-        node->SetY(200 + (cell / LayoutColumns) * RowPitch);
-        ++cell;
+    for (const TNodePlace& place : AutoLayoutPlaces(*project)) {
+        TDialogueNode* node = project->FindNode(place.ID);
+        node->SetX(place.X);
+        node->SetY(place.Y);
     }
     project->SetModified(true);
     return true;

@@ -2,6 +2,7 @@
 // Fitting the view to the whole graph, and the grid placement of all nodes.
 
 #include "canvas/CanvasTransform.h"
+#include "document/DialogueDocument.h"
 #include "model/DialogueTypes.h"
 
 enum class TFitResult {
@@ -19,3 +20,5 @@ TFitResult FitAll(TCanvasTransform& view, const TDialogueProject* project, int w
 // a four-column grid below it; marks the project modified. Links, sizes and
 // types play no part. Returns false when there was nothing to place.
 bool AutoLayout(TDialogueProject* project);
+// Where that placement puts each node, for a move through the document.
+QVector<TNodePlace> AutoLayoutPlaces(const TDialogueProject& project);

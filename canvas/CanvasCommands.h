@@ -1,8 +1,7 @@
 #pragma once
 // The canvas's editing and view commands, as the host, the keys and the
-// context menu start them. Selection lives in two places (the node flags the
-// drawing reads and the ordered list dragging and deleting use); every
-// command here keeps both in step.
+// context menu start them. Edits and the selection go through the document,
+// each edit one undo step.
 
 #include "canvas/CanvasState.h"
 
@@ -16,6 +15,9 @@ public:
     void DeleteSelected();
     void SelectAll();
     void SelectNode(const QString& nodeID);
+    // Moves the view, zoom kept, so the node sits in the middle, and makes
+    // it the only selected node.
+    void CenterOnNode(const QString& nodeID);
 
     // The node items of the context menu act on the node last right-clicked.
     void DeleteRightClickNode();
@@ -30,11 +32,7 @@ public:
     void AutoLayout();
     void ToggleGrid();
 
-    // Selection helpers shared with the gestures.
-    void ClearSelection();
-    void AddToSelection(TDialogueNode* node);
-    void RemoveFromSelection(TDialogueNode* node);
-    // Drops references to nodes that are no longer in the project.
+    // Drops the IDs of nodes that are no longer in the project.
     void ForgetVanishedNodes();
 
 private:

@@ -46,23 +46,26 @@ void TCanvasGesture::Press(TCanvasButton button, TCanvasModifiers mods, QPoint p
               + QStringLiteral(" y=") + Num(p.y()));
 
     if (button == cbRight) {
-        S.RightClickNode = NodeAt(p);
+        const TDialogueNode* node = NodeAt(p);
+        S.RightClickNodeID = node ? node->ID() : QString();
         E.ShowContextMenu(p);
         return;
     }
 
+    if (S.Document)
+        S.Document->BeginGesture();
     const TPortHit port = PortAt(p);
     if (port.Option >= 0) {
-        S.ConnectFrom = port.Node;
+        S.ConnectFromID = port.Node->ID();
         S.ConnectFromOpt = port.Option;
     }
     if (E.LogAttached())
         E.Log(QStringLiteral("MouseDown: portIdx=") + Num(port.Option) + QStringLiteral(" from=")
-              + (S.ConnectFrom ? S.ConnectFrom->ID() : QStringLiteral("nil")));
+              + (S.ConnectFrom() ? S.ConnectFromID : QStringLiteral("nil")));
     if (port.Option >= 0) {
         S.Action = ncaConnecting;
         if (E.LogAttached())
-            E.Log(QStringLiteral("MouseDown: Started connection from ") + S.ConnectFrom->ID()
+            E.Log(QStringLiteral("MouseDown: Started connection from ") + S.ConnectFromID
                   + QStringLiteral(" opt=") + Num(port.Option));
         E.Repaint();
         return;
@@ -70,14 +73,14 @@ void TCanvasGesture::Press(TCanvasButton button, TCanvasModifiers mods, QPoint p
 
     TDialogueNode* node = NodeAt(p);
     if (button == cbLeft && node && mods.Shift) {
-        S.ConnectFrom = node;
+        S.ConnectFromID = node->ID();
         S.ConnectFromOpt = -1;
         S.Action = ncaConnecting;
     } else if (button == cbLeft && node) {
         PressOnNode(node, mods);
     } else if (button == cbLeft) {
-        if (!mods.Ctrl)
-            C.ClearSelection();
+        if (!mods.Ctrl && S.Document)
+            S.Document->ClearSelection();
         S.Action = ncaSelecting;
         S.Selecting = true;
         S.SelectRect = {p.x(), p.y(), p.x(), p.y()};
@@ -89,22 +92,21 @@ void TCanvasGesture::Press(TCanvasButton button, TCanvasModifiers mods, QPoint p
 
 void TCanvasGesture::PressOnNode(TDialogueNode* node, TCanvasModifiers mods)
 {
+    const QString id = node->ID();
     if (mods.Ctrl) {
-        if (node->Selected())
-            C.RemoveFromSelection(node);
-        else
-            C.AddToSelection(node);
-    } else if (!node->Selected()) {
-        C.ClearSelection();
-        C.AddToSelection(node);
-        E.NodeSelected(node->ID());
+        S.Document->ToggleSelected(id);
+    } else if (!S.Document->IsSelected(id)) {
+        S.Document->SelectOnly(id);
+        E.NodeSelected(id);
     }
     // A press on a node that is already selected keeps the group, so the
     // whole selection can be dragged.
     S.Action = ncaDragging;
-    S.DragNode = node;
+    S.DragNodeID = id;
     S.DragStartX = node->X();
     S.DragStartY = node->Y();
+    S.DragGesture = S.Document->NewGesture();
+    S.DragMoved = false;
 }
 
 void TCanvasGesture::Move(QPoint p)
@@ -112,8 +114,7 @@ void TCanvasGesture::Move(QPoint p)
     S.LastMousePos = p;
     switch (S.Action) {
     case ncaDragging:
-        if (S.DragNode)
-            DragTo(p);
+        DragTo(p);
         break;
     case ncaConnecting:
         E.Repaint();
@@ -129,7 +130,9 @@ void TCanvasGesture::Move(QPoint p)
     case ncaNone:
         break;
     }
-    if (NodeAt(p))
+    // While dragging, the node follows the pointer: no need to look for it
+    // through the whole project on every step.
+    if (S.Action == ncaDragging || NodeAt(p))
         S.Cursor = ccMove;
     else
         S.Cursor = S.Action == ncaPanning ? ccHand : ccArrow;
@@ -138,34 +141,41 @@ void TCanvasGesture::Move(QPoint p)
 void TCanvasGesture::DragTo(QPoint p)
 {
     // Measured from the press point every time, so rounding never accumulates.
+    const TDialogueNode* dragged = S.NodeOf(S.DragNodeID);
+    if (!dragged)
+        return;
     const double z = S.View.Zoom();
     const int newX = S.Snap(AddClamped(S.DragStartX, RoundEven((p.x() - S.MouseStart.x()) / z)));
     const int newY = S.Snap(AddClamped(S.DragStartY, RoundEven((p.y() - S.MouseStart.y()) / z)));
-    const int ddx = newX - S.DragNode->X();
-    const int ddy = newY - S.DragNode->Y();
-    for (TDialogueNode* node : S.SelectedNodes) {
-        node->SetX(AddClamped(node->X(), ddx));
-        node->SetY(AddClamped(node->Y(), ddy));
-    }
+    const int ddx = newX - dragged->X();
+    const int ddy = newY - dragged->Y();
+    if (ddx == 0 && ddy == 0)
+        return;
+    const QStringList& selection = S.Document->Selection();
+    QVector<TNodePlace> places;
+    places.reserve(selection.size() + 1);
+    for (const QString& id : selection)
+        if (id != S.DragNodeID)
+            if (const TDialogueNode* node = S.NodeOf(id))
+                places.append({id, AddClamped(node->X(), ddx), AddClamped(node->Y(), ddy)});
     // Lands on the snapped spot even when a Ctrl press took it out of the
     // selection.
-    S.DragNode->SetX(newX);
-    S.DragNode->SetY(newY);
+    places.append({S.DragNodeID, newX, newY});
+    // Every step of one drag merges into one undo step.
+    if (S.Document->MoveNodes(places, S.DragGesture))
+        S.DragMoved = true;
     E.Repaint();
 }
 
 void TCanvasGesture::RubberBandTo(QPoint p)
 {
     S.SelectRect = TCanvasRect::Normalized(S.MouseStart, p);
-    S.SelectedNodes.clear();
-    if (S.Project) {
-        for (const auto& node : S.Project->Nodes()) {
-            const bool inside = NodeRect(*node, S.View).Touches(S.SelectRect);
-            node->SetSelected(inside);
-            if (inside)
-                S.SelectedNodes.append(node.get());
-        }
-    }
+    QStringList inside;
+    if (S.Project)
+        for (const auto& node : S.Project->Nodes())
+            if (NodeRect(*node, S.View).Touches(S.SelectRect))
+                inside.append(node->ID());
+    S.Document->SetSelection(inside);
     E.Repaint();
 }
 
@@ -173,10 +183,10 @@ void TCanvasGesture::Release(QPoint p)
 {
     switch (S.Action) {
     case ncaDragging:
-        if (S.Project) {
-            S.Project->SetModified(true);
+        // The moves are in the document already; a press that moved
+        // nothing changed nothing and says nothing.
+        if (S.DragMoved)
             E.Modified();
-        }
         break;
     case ncaConnecting:
         FinishConnection(p);
@@ -191,7 +201,7 @@ void TCanvasGesture::Release(QPoint p)
 
 void TCanvasGesture::FinishConnection(QPoint p)
 {
-    TDialogueNode* from = S.Owns(S.ConnectFrom) ? S.ConnectFrom : nullptr;
+    TDialogueNode* from = S.ConnectFrom();
     const int fromOpt = S.ConnectFromOpt;
     const TPortHit hit = PortAt(p);
     TDialogueNode* target = hit.Node;
@@ -208,14 +218,15 @@ void TCanvasGesture::FinishConnection(QPoint p)
     if (!from || !target)
         return;
     const QString fromID = from->ID();
+    const QString targetID = target->ID();
     if (portIdx >= 0) {
-        E.ConnectionMade(fromID, target->ID(), fromOpt);
-        // Released on one of the target's own ports: that option links back.
-        // The host may have changed the project in its handler; look again.
-        if (S.Owns(target) && portIdx < int(target->PlayerOptions().size())) {
-            target->PlayerOptions()[size_t(portIdx)]->TargetNodeID = fromID;
-            S.Project->SetModified(true);
-        }
+        E.ConnectionMade(fromID, targetID, fromOpt);
+        // Released on one of the target's own ports: that option links back,
+        // in the same undo step as the host's link. The host may have
+        // changed the project in its handler; look again.
+        const TDialogueNode* again = S.NodeOf(targetID);
+        if (again && portIdx < int(again->PlayerOptions().size()))
+            S.Document->SetLink(targetID, portIdx, fromID);
     } else if (target != from) {
         E.ConnectionMade(fromID, target->ID(), fromOpt);
     }
@@ -224,9 +235,11 @@ void TCanvasGesture::FinishConnection(QPoint p)
 void TCanvasGesture::EndGesture()
 {
     S.Action = ncaNone;
-    S.DragNode = nullptr;
-    S.ConnectFrom = nullptr;
+    S.DragNodeID.clear();
+    S.ConnectFromID.clear();
     S.ConnectFromOpt = -1;
+    if (S.Document)
+        S.Document->EndGesture();
     S.Selecting = false;
     S.Cursor = ccArrow;
     E.Repaint();

@@ -661,8 +661,9 @@ void TCanvasRenderer::DrawOverlays(QPainter& p, const TCanvasState& s)
         p.setPen(Pen(T->AccentPrimary, 1, Qt::DashLine));
         p.drawRect(OutlineRect(s.SelectRect));
     }
-    if (s.Action == ncaConnecting && s.ConnectFrom) {
-        const QPoint from = TNodeGeometry(*s.ConnectFrom, s.View).RightMid();
+    const TDialogueNode* source = s.Action == ncaConnecting ? s.ConnectFrom() : nullptr;
+    if (source) {
+        const QPoint from = TNodeGeometry(*source, s.View).RightMid();
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(Pen(T->AccentPrimary, 2, Qt::DashLine));
         p.drawLine(from, s.LastMousePos);

@@ -1,11 +1,14 @@
 #pragma once
-// Everything the canvas remembers between events: the project shown, the
-// view, the display switches, the selection and the gesture in progress.
-// The widget owns one; the commands, the gesture machine and the renderer
-// work on it.
+// Everything the canvas remembers between events: the document shown, the
+// view, the display switches and the gesture in progress. Nodes are named
+// by ID only, so a node that undo, an import or auto-fix took away is
+// never drawn or hit through a stale reference. The selection is the
+// document's. The widget owns one; the commands, the gesture machine and
+// the renderer work on it.
 
 #include "canvas/CanvasTransform.h"
 #include "canvas/NodeGeometry.h"
+#include "document/DialogueDocument.h"
 #include "model/DialogueTypes.h"
 
 #include <QPoint>
@@ -17,7 +20,8 @@ enum TNodeCanvasAction { ncaNone, ncaDragging, ncaConnecting, ncaSelecting, ncaP
 enum TCanvasCursor { ccArrow, ccMove, ccHand };
 
 struct TCanvasState {
-    TDialogueProject* Project = nullptr;   // shown, not owned; may be null
+    TDialogueDocument* Document = nullptr; // not owned; every change goes through it
+    TDialogueProject* Project = nullptr;   // the document's project; may be null
     TCanvasTransform View;
     int Width = 0;                         // client size in pixels
     int Height = 0;
@@ -27,27 +31,28 @@ struct TCanvasState {
     int GridSize = 20;
     bool ShowMinimap = true;
 
-    // The selection in the order nodes joined it; each node's Selected flag
-    // mirrors it and is what the drawing uses.
-    QVector<TDialogueNode*> SelectedNodes;
-
     TNodeCanvasAction Action = ncaNone;
     QPoint MouseStart;                     // gesture start; context-menu anchor
     QPoint LastMousePos;
-    TDialogueNode* DragNode = nullptr;
+    QString DragNodeID;
     int DragStartX = 0;
     int DragStartY = 0;
+    int DragGesture = 0;                   // the drag's moves merge into one step
+    bool DragMoved = false;                // the drag moved something
     bool Selecting = false;
     TCanvasRect SelectRect;
-    TDialogueNode* ConnectFrom = nullptr;
+    QString ConnectFromID;
     int ConnectFromOpt = -1;               // -1: the node's own next link
-    TDialogueNode* RightClickNode = nullptr;
+    QString RightClickNodeID;
     TCanvasCursor Cursor = ccArrow;
 
     int Snap(int v) const { return SnapValue(v, GridSize, SnapToGrid); }
-    // Whether `node` is still one of the project's nodes (the host may have
-    // replaced or deleted nodes since a reference was taken).
-    bool Owns(const TDialogueNode* node) const;
+    // The node of that ID now, or null when it is gone.
+    TDialogueNode* NodeOf(const QString& id) const
+    {
+        return Project && !id.isEmpty() ? Project->FindNode(id) : nullptr;
+    }
+    TDialogueNode* ConnectFrom() const { return NodeOf(ConnectFromID); }
 };
 
 // What the canvas reports to its host. Every method may be left as it is.

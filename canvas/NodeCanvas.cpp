@@ -25,7 +25,14 @@ public:
         return W->isSignalConnected(logSignal);
     }
     void Log(const QString& msg) override { Q_EMIT W->OnLog(msg); }
-    void Repaint() override { W->update(); }
+    void Repaint() override
+    {
+        W->update();
+        if (W->Zoom() != W->FShownZoom) {
+            W->FShownZoom = W->Zoom();
+            Q_EMIT W->OnZoomChanged();
+        }
+    }
     void ShowContextMenu(QPoint clientPos) override { W->FPopupMenu->popup(W->mapToGlobal(clientPos)); }
 
 private:
@@ -70,6 +77,7 @@ TNodeCanvas::TNodeCanvas(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     BuildPopupMenu();
     SyncSize();
+    SetProject(nullptr);
 }
 
 TNodeCanvas::~TNodeCanvas() = default;
@@ -102,18 +110,60 @@ void TNodeCanvas::SyncSize()
     FState.Height = height();
 }
 
+void TNodeCanvas::SetDocument(TDialogueDocument* document)
+{
+    for (const QMetaObject::Connection& c : std::as_const(FDocumentLinks))
+        disconnect(c);
+    FDocumentLinks.clear();
+    FState.Document = document;
+    if (document) {
+        auto repaint = [this] { update(); };
+        FDocumentLinks << connect(document, &TDialogueDocument::ProjectReplaced, this, &TNodeCanvas::ProjectReplaced)
+                       << connect(document, &TDialogueDocument::NodeRemoved, this, &TNodeCanvas::NodeGone)
+                       << connect(document, &TDialogueDocument::NodesReset, this, &TNodeCanvas::NodeGone)
+                       << connect(document, &TDialogueDocument::NodeAdded, this, repaint)
+                       << connect(document, &TDialogueDocument::LinksChanged, this, repaint)
+                       << connect(document, &TDialogueDocument::SelectionChanged, this, repaint)
+                       << connect(document, &TDialogueDocument::ProjectInfoChanged, this, repaint)
+                       << connect(document, &TDialogueDocument::NodeChanged, this, [this](const QString& id) {
+                              if (const TDialogueNode* node = FState.NodeOf(id))
+                                  UpdateNode(*node);
+                          });
+    }
+    ProjectReplaced();
+}
+
 void TNodeCanvas::SetProject(TDialogueProject* proj)
 {
+    if (!FOwnDocument)
+        FOwnDocument = std::make_unique<TDialogueDocument>();
+    if (FState.Document != FOwnDocument.get())
+        SetDocument(FOwnDocument.get());
+    FOwnDocument->AttachProject(proj);
+}
+
+void TNodeCanvas::ProjectReplaced()
+{
     SyncSize();
-    FState.Project = proj;
-    FState.SelectedNodes.clear();
-    FState.DragNode = nullptr;
-    FState.ConnectFrom = nullptr;
-    FState.RightClickNode = nullptr;
+    FState.Project = FState.Document ? FState.Document->Project() : nullptr;
+    FState.DragNodeID.clear();
+    FState.ConnectFromID.clear();
+    FState.RightClickNodeID.clear();
     FState.Action = ncaNone;
     FState.Selecting = false;
     FCommands.CenterView();
     RebuildBuffer();
+    update();
+}
+
+void TNodeCanvas::NodeGone()
+{
+    // A gesture on a node that went away (undo, an import, auto-fix) ends.
+    const bool dragging = FState.Action == ncaDragging && !FState.NodeOf(FState.DragNodeID);
+    const bool connecting = FState.Action == ncaConnecting && !FState.ConnectFrom();
+    FCommands.ForgetVanishedNodes();
+    if (dragging || connecting)
+        FState.Action = ncaNone;
     update();
 }
 
@@ -143,11 +193,16 @@ void TNodeCanvas::AddNode(TNodeType nodeType, int x, int y) { FCommands.AddNode(
 void TNodeCanvas::DeleteSelected() { FCommands.DeleteSelected(); }
 void TNodeCanvas::SelectAll() { FCommands.SelectAll(); }
 void TNodeCanvas::SelectNode(const QString& nodeID) { FCommands.SelectNode(nodeID); }
+void TNodeCanvas::CenterOnNode(const QString& nodeID) { SyncSize(); FCommands.CenterOnNode(nodeID); }
 
 QVector<TDialogueNode*> TNodeCanvas::SelectedNodes()
 {
-    FCommands.ForgetVanishedNodes();
-    return FState.SelectedNodes;
+    QVector<TDialogueNode*> nodes;
+    if (FState.Document)
+        for (const QString& id : FState.Document->Selection())
+            if (TDialogueNode* node = FState.NodeOf(id))
+                nodes.append(node);
+    return nodes;
 }
 
 TDialogueNode* TNodeCanvas::NodeAtPoint(QPoint p) const
@@ -159,7 +214,7 @@ int TNodeCanvas::PortAtPoint(QPoint p)
 {
     const TPortHit hit = FGesture.PortAt(p);
     if (hit.Option >= 0) {
-        FState.ConnectFrom = hit.Node;
+        FState.ConnectFromID = hit.Node->ID();
         FState.ConnectFromOpt = hit.Option;
     }
     return hit.Option;

@@ -1,8 +1,9 @@
 #pragma once
 // TNodeCanvas: the custom-drawn, focusable view of the dialogue graph in the
-// middle of the main window. It shows the project handed to it (never owning
-// it), moves nodes, changes the selection and the start-node mark and deletes
-// nodes in the model itself; links made by a connection gesture are only
+// middle of the main window. It shows a document's project and follows the
+// document's signals; it moves nodes, changes the selection and the
+// start-node mark and deletes nodes through the document, one undo step
+// each (a whole drag is one). Links made by a connection gesture are only
 // reported, and the host writes them.
 //
 // The transform, geometry, hit tests, gestures, layout and drawing are plain
@@ -22,9 +23,9 @@
 //                             the link (the canvas only writes the return link
 //                             when the gesture ends on one of the target's
 //                             own output ports).
-//   OnModified()              a drag ended (even without movement);
+//   OnModified()              a drag that moved something ended;
 //                             DeleteSelected (even with nothing selected);
-//                             AddNode; "Set as Start Node"
+//                             AddNode; "Set as Start Node" that changed it
 //   OnLog(msg)                diagnostic lines about presses, port hits and
 //                             connection gestures; built only while connected
 
@@ -46,8 +47,11 @@ public:
     explicit TNodeCanvas(QWidget* parent = nullptr);
     ~TNodeCanvas() override;
 
-    // Shows `proj` (may be null): empties the selection list (the nodes' own
-    // Selected flags stay), centres the view and repaints.
+    // Shows the document and follows it (not owned; null shows nothing).
+    void SetDocument(TDialogueDocument* document);
+    TDialogueDocument* Document() const { return FState.Document; }
+    // Shows `proj` through a document of the canvas's own (may be null):
+    // empties the selection, centres the view and repaints.
     void SetProject(TDialogueProject* proj);
     TDialogueProject* Project() const { return FState.Project; }
 
@@ -66,6 +70,7 @@ public:
     void DeleteSelected();
     void SelectAll();
     void SelectNode(const QString& nodeID);
+    void CenterOnNode(const QString& nodeID);
 
     bool ShowGrid() const { return FState.ShowGrid; }
     void SetShowGrid(bool value) { FState.ShowGrid = value; }
@@ -81,7 +86,7 @@ public:
     // The selection in the order nodes joined it.
     QVector<TDialogueNode*> SelectedNodes();
     TNodeCanvasAction Action() const { return FState.Action; }
-    TDialogueNode* RightClickNode() const { return FState.RightClickNode; }
+    TDialogueNode* RightClickNode() const { return FState.NodeOf(FState.RightClickNodeID); }
     QMenu* PopupMenu() const { return FPopupMenu; }
 
     TCanvasRect GetNodeRect(const TDialogueNode& node) const { return NodeRect(node, FState.View); }
@@ -105,6 +110,8 @@ Q_SIGNALS:
     void OnConnectionMade(const QString& fromID, const QString& toID, int optIdx);
     void OnModified();
     void OnLog(const QString& msg);
+    // The zoom changed (a zoom command, the wheel, fitting, auto-layout).
+    void OnZoomChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -122,8 +129,13 @@ private:
     void SyncSize();
     void ApplyCursor();
     void Press(QMouseEvent* event);
+    // The document's project is another one now.
+    void ProjectReplaced();
+    void NodeGone();
 
     TCanvasState FState;
+    std::unique_ptr<TDialogueDocument> FOwnDocument;   // for SetProject
+    QList<QMetaObject::Connection> FDocumentLinks;
     std::unique_ptr<TEventBridge> FEvents;
     TCanvasCommands FCommands;
     TCanvasGesture FGesture;
@@ -133,4 +145,5 @@ private:
     QRect FChangedBodies;             // nodes whose insides changed since the last paint
     QMenu* FPopupMenu = nullptr;
     bool FDoubleClickPending = false;
+    float FShownZoom = 1.0f;   // the zoom last reported
 };

@@ -141,6 +141,7 @@ void TCliApp::ExportHelp()
          << "'pot' writes the PO template for translators; 'po' with --locale L the locale's PO file\n"
          << "with its translations; 'msg' with --locale L the locale's message file for the game\n"
          << "(translations, the source text where there is none, in the locale's code page).\n"
+         << "'voice' writes the voice script: every spoken line as CSV for recording.\n"
          << "Prints each file written; warnings and errors go to standard error.\n";
 }
 

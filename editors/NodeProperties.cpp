@@ -3,6 +3,7 @@
 #include "editors/ModalFormControls.h"
 #include "editors/ModalFormStyle.h"
 #include "editors/ModalFormText.h"
+#include "editors/SpellUnderline.h"
 #include "shell/ThemeManager.h"
 
 #include <QCheckBox>
@@ -235,6 +236,7 @@ QWidget* TNodePropertiesForm::BuildGeneralPage()
     AddField(grid, row, QStringLiteral("&Speaker:"), { edtSpeaker });
 
     memoText = WrappedMemo(page, "memoText", QSize(ControlWidth, 80));
+    TSpellUnderline::Attach(memoText);
     AddField(grid, row, QStringLiteral("&Dialogue Text:"), { memoText })->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     memoNotes = WrappedMemo(page, "memoNotes", QSize(ControlWidth, 54));

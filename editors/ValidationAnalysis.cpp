@@ -299,7 +299,7 @@ QVector<TNodeSearchRow> Search(const TDialogueProject& project, const QString& t
         if (!MatchNode(*node, needle, field, match))
             continue;
         rows.append({ node->ID().left(16), TypeName(node->NodeType()), node->Speaker(),
-                      QStringLiteral("[") + match.Label + QStringLiteral("] ") + match.Text.left(80) });
+                      QStringLiteral("[") + match.Label + QStringLiteral("] ") + match.Text.left(80), node->ID() });
     }
     return rows;
 }

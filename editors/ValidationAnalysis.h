@@ -55,6 +55,7 @@ struct TNodeSearchRow {
     QString TypeName;
     QString Speaker;
     QString Match;     // "[" + field label + "] " + first 80 characters
+    QString FullID;    // the node's whole ID, for selecting it
 };
 
 namespace NodeSearch {

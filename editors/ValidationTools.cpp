@@ -14,12 +14,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-void TValidationForm::Execute(QWidget* owner, TDialogueProject* project, std::function<void()> beforeAutoFix)
+void TValidationForm::Execute(QWidget* owner, TDialogueProject* project, std::function<void()> beforeAutoFix,
+                              std::function<void(const QString&)> onNodeSelected)
 {
     if (!project)
         return;
     TValidationForm form(owner, project);
     form.SetBeforeAutoFix(std::move(beforeAutoFix));
+    form.SetOnNodeSelected(std::move(onNodeSelected));
     form.exec();
 }
 
@@ -108,6 +110,8 @@ QWidget* TValidationForm::BuildSearchPage()
                                                        { QStringLiteral("Type"), 100 },
                                                        { QStringLiteral("Speaker"), 100 },
                                                        { QStringLiteral("Match"), 340 } });
+    connect(lstSearchResults, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { SearchResultDoubleClicked(row); });
     column->addWidget(lstSearchResults, 1);
     return page;
 }
@@ -167,8 +171,11 @@ void TValidationForm::SearchNodes()
     const auto field = TNodeSearchField(cmbSearchIn->currentIndex());
     const QVector<TNodeSearchRow> rows = NodeSearch::Search(*FProject, edtSearch->text(), field);
     lstSearchResults->setRowCount(0);
-    for (const TNodeSearchRow& row : rows)
+    FSearchResultIDs.clear();
+    for (const TNodeSearchRow& row : rows) {
         FormKit::AppendReportRow(lstSearchResults, { row.NodeID, row.TypeName, row.Speaker, row.Match });
+        FSearchResultIDs.append(row.FullID);
+    }
     lblCount->setText(NodeSearch::ResultCountText(int(rows.size())));
 }
 
@@ -178,6 +185,12 @@ void TValidationForm::AutoFixWarnings()
     FShowMessage(this, ValidationAnalysis::AutoFixMessage(fixes));
     if (fixes > 0)
         RunAllChecks();
+}
+
+void TValidationForm::SearchResultDoubleClicked(int row)
+{
+    if (row >= 0 && row < FSearchResultIDs.size() && FOnNodeSelected)
+        FOnNodeSelected(FSearchResultIDs[row]);
 }
 
 void TValidationForm::IssueDoubleClicked(int row)

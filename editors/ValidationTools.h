@@ -13,6 +13,7 @@
 #include "editors/ValidationToolsFormKit.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
@@ -28,11 +29,16 @@ class TDialogueProject;
 class TValidationForm : public QDialog {
     Q_OBJECT
 public:
-    static void Execute(QWidget* owner, TDialogueProject* project, std::function<void()> beforeAutoFix = {});
+    // `beforeAutoFix` runs just before Auto-Fix changes the project; a
+    // double-clicked issue or search result naming a node is handed to
+    // `onNodeSelected`.
+    static void Execute(QWidget* owner, TDialogueProject* project, std::function<void()> beforeAutoFix = {},
+                        std::function<void(const QString&)> onNodeSelected = {});
 
     TValidationForm(QWidget* owner, TDialogueProject* project);
 
-    // Called with a node ID when an issue row naming one is double-clicked.
+    // Called with a node ID when an issue row naming one, or a search
+    // result, is double-clicked.
     void SetOnNodeSelected(std::function<void(const QString&)> callback) { FOnNodeSelected = std::move(callback); }
     void SetMessageSink(FormKit::TMessageSink sink) { FShowMessage = std::move(sink); }
     // Runs once just before Auto-Fix changes the project.
@@ -42,6 +48,7 @@ public:
     void AutoFixWarnings();
     void SearchNodes();
     void IssueDoubleClicked(int row);
+    void SearchResultDoubleClicked(int row);
 
     QTableWidget* IssueList() const { return lstIssues; }
     QPlainTextEdit* FlowReport() const { return memoFlowReport; }
@@ -69,6 +76,7 @@ private:
 
     TDialogueProject* FProject;
     std::function<void(const QString&)> FOnNodeSelected;
+    QStringList FSearchResultIDs;   // the whole ID of each search result row
     std::function<void()> FBeforeAutoFix;
     FormKit::TMessageSink FShowMessage = FormKit::ShowInformation;
 

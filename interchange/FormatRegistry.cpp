@@ -9,6 +9,7 @@
 #include "export/PoFormat.h"
 #include "export/PotFormat.h"
 #include "export/TranslatedMessagesFormat.h"
+#include "export/VoiceScriptFormat.h"
 #include "interchange/FMFFormat.h"
 #include "interchange/GameDialogueFormat.h"
 #include "interchange/MSGFormat.h"
@@ -35,6 +36,7 @@ TFormatRegistry::TFormatRegistry()
     FFormats.push_back(std::make_unique<TPotFormat>());
     FFormats.push_back(std::make_unique<TPoFormat>());
     FFormats.push_back(std::make_unique<TTranslatedMessagesFormat>());
+    FFormats.push_back(std::make_unique<TVoiceScriptFormat>());
 }
 
 const TFormatRegistry& TFormatRegistry::Instance()

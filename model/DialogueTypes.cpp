@@ -108,7 +108,7 @@ qint64 NodeNumberOf(const QString& id)
 }
 }
 
-TDialogueNode* TDialogueProject::AddNode(TNodeType aType)
+std::unique_ptr<TDialogueNode> TDialogueProject::MakeNode(TNodeType aType) const
 {
     // The highest number is kept with the ID index, so adding many nodes
     // stays linear; removals and renames recount it once.
@@ -118,7 +118,12 @@ TDialogueNode* TDialogueProject::AddNode(TNodeType aType)
     auto node = std::make_unique<TDialogueNode>(id, aType);
     if (FNodes.empty())
         node->SetIsStartNode(true);
-    TDialogueNode* added = AppendNode(std::move(node));
+    return node;
+}
+
+TDialogueNode* TDialogueProject::AddNode(TNodeType aType)
+{
+    TDialogueNode* added = AppendNode(MakeNode(aType));
     FModified = true;
     return added;
 }
@@ -131,6 +136,8 @@ TDialogueNode* TDialogueProject::AppendNode(std::unique_ptr<TDialogueNode> node)
     if (FIndexValid) {
         if (!FIndex.contains(raw->ID()))
             FIndex.insert(raw->ID(), raw);
+        else
+            FHasDuplicateIDs = true;
         FMaxNodeNumber = std::max(FMaxNodeNumber, NodeNumberOf(raw->ID()));
     }
     return raw;
@@ -158,11 +165,48 @@ void TDialogueProject::DeleteNode(TDialogueNode* node)
     FModified = true;
 }
 
+std::unique_ptr<TDialogueNode> TDialogueProject::TakeNode(int index)
+{
+    if (index < 0 || index >= NodeCount())
+        return nullptr;
+    std::unique_ptr<TDialogueNode> node = std::move(FNodes[size_t(index)]);
+    FNodes.erase(FNodes.begin() + index);
+    node->FOwner = nullptr;
+    // The index stays right without a rebuild unless another node shares the
+    // ID or the highest number has to be counted again.
+    if (FIndexValid && !FHasDuplicateIDs && NodeNumberOf(node->ID()) < FMaxNodeNumber)
+        FIndex.remove(node->ID());
+    else
+        FIndexValid = false;
+    return node;
+}
+
+TDialogueNode* TDialogueProject::InsertNode(int index, std::unique_ptr<TDialogueNode> node)
+{
+    if (!node)
+        return nullptr;
+    index = std::clamp(index, 0, NodeCount());
+    node->FOwner = this;
+    TDialogueNode* raw = node.get();
+    FNodes.insert(FNodes.begin() + index, std::move(node));
+    if (FIndexValid) {
+        if (FIndex.contains(raw->ID())) {
+            FHasDuplicateIDs = true;
+            FIndexValid = false;   // which one comes first may have changed
+        } else {
+            FIndex.insert(raw->ID(), raw);
+            FMaxNodeNumber = std::max(FMaxNodeNumber, NodeNumberOf(raw->ID()));
+        }
+    }
+    return raw;
+}
+
 void TDialogueProject::ClearNodes()
 {
     FNodes.clear();
     FIndex.clear();
     FMaxNodeNumber = 0;
+    FHasDuplicateIDs = false;
     FIndexValid = true;
 }
 
@@ -171,9 +215,12 @@ void TDialogueProject::RebuildIndex() const
     FIndex.clear();
     FIndex.reserve(qsizetype(FNodes.size()));
     FMaxNodeNumber = 0;
+    FHasDuplicateIDs = false;
     for (const auto& node : FNodes) {
         if (!FIndex.contains(node->ID()))
             FIndex.insert(node->ID(), node.get());
+        else
+            FHasDuplicateIDs = true;
         FMaxNodeNumber = std::max(FMaxNodeNumber, NodeNumberOf(node->ID()));
     }
     FIndexValid = true;
@@ -227,6 +274,7 @@ void TDialogueProject::TakeContentFrom(TDialogueProject& other)
     FGlobalVars = std::move(other.FGlobalVars);
     FTags = std::move(other.FTags);
     FLocales = std::move(other.FLocales);
+    FProjectDictionary = std::move(other.FProjectDictionary);
     FGameScript = std::move(other.FGameScript);
     FTranslations = std::move(other.FTranslations);
     FCreatedDate = other.FCreatedDate;

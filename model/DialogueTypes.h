@@ -286,6 +286,9 @@ public:
     int IndexOfNode(const TDialogueNode* node) const;
 
     TDialogueNode* AddNode(TNodeType aType);
+    // The node AddNode would append, not yet in the project: the next free
+    // ID, and the start mark when the project is empty.
+    std::unique_ptr<TDialogueNode> MakeNode(TNodeType aType) const;
     void RemoveNode(const QString& aID);
     TDialogueNode* FindNode(const QString& aID) const;
     QVector<TDialogueNode*> GetConnectedNodes(const QString& aNodeID) const;
@@ -294,6 +297,11 @@ public:
     TDialogueNode* AppendNode(std::unique_ptr<TDialogueNode> node);
     // Removes and destroys exactly this node, wherever it stands.
     void DeleteNode(TDialogueNode* node);
+    // Takes the node at `index` out of the list and hands it over, and puts
+    // one back at an index: an undone insertion or deletion costs no more
+    // than the node itself. Neither touches Modified.
+    std::unique_ptr<TDialogueNode> TakeNode(int index);
+    TDialogueNode* InsertNode(int index, std::unique_ptr<TDialogueNode> node);
     void ClearNodes();
 
     TFloatMessageList& FloatMessages() { return FFloatMessages; }
@@ -304,6 +312,10 @@ public:
     const QStringList& Tags() const { return FTags; }
     QStringList& Locales() { return FLocales; }
     const QStringList& Locales() const { return FLocales; }
+    // Words the writer told the spelling check to accept in this project
+    // (names, the games' vocabulary); saved only when there are any.
+    QStringList& ProjectDictionary() { return FProjectDictionary; }
+    const QStringList& ProjectDictionary() const { return FProjectDictionary; }
     // Empty unless the project was imported from a game script.
     TGameScriptFrame& GameScript() { return FGameScript; }
     const TGameScriptFrame& GameScript() const { return FGameScript; }
@@ -362,6 +374,7 @@ private:
     QMap<QString, QString> FGlobalVars;
     QStringList FTags;
     QStringList FLocales;
+    QStringList FProjectDictionary;
     TGameScriptFrame FGameScript;
     TTranslationTable FTranslations;
     TDateTime FCreatedDate = 0;
@@ -372,4 +385,5 @@ private:
     mutable QHash<QString, TDialogueNode*> FIndex;
     mutable bool FIndexValid = true;
     mutable qint64 FMaxNodeNumber = 0;   // highest "Node<n>" number, kept with the index
+    mutable bool FHasDuplicateIDs = false;   // kept with the index
 };

@@ -454,6 +454,11 @@ void TDialogueProject::ReadHeaderJSON(const QJsonObject& obj)
     FTags = CommaText::Split(r.String("tags"));
     FGameScript = ReadGameScript(obj.value(QLatin1String("gameScript")));
     FTranslations = ReadTranslations(obj.value(QLatin1String("translations")));
+    // Optional and lenient: what is not a string is passed over.
+    FProjectDictionary.clear();
+    for (const QJsonValue& word : obj.value(QLatin1String("projectDictionary")).toArray())
+        if (word.isString() && !word.toString().isEmpty())
+            FProjectDictionary.append(word.toString());
 }
 
 void TDialogueProject::ReadNodeJSON(const QJsonValue& v)

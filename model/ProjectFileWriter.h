@@ -233,6 +233,12 @@ void WriteProject(Sink& w, const TDialogueProject& p)
         w.End();
     }
     w.End();
+    if (!p.ProjectDictionary().isEmpty()) {
+        w.BeginArray("projectDictionary", size_t(p.ProjectDictionary().size()));
+        for (const QString& word : p.ProjectDictionary())
+            w.Value(nullptr, word);
+        w.End();
+    }
     if (!p.GameScript().IsEmpty())
         WriteGameScript(w, p.GameScript());
     if (HasTranslations(p.Translations()))

@@ -13,14 +13,17 @@
 #include "editors/TranslationsForm.h"
 #include "editors/NodeProperties.h"
 #include "editors/ScriptEditor.h"
+#include "editors/SpellingSession.h"
 #include "editors/ValidationTools.h"
+#include "document/DocumentCommands.h"
+#include "document/ProjectChange.h"
 #include "preview/gui/PreviewForm.h"
 #include "export/ExportFiles.h"
 #include "project/AppPaths.h"
 #include "project/StartupArguments.h"
 #include "shell/BusyCursor.h"
 #include "shell/NodeTextBox.h"
-#include "shell/ProjectSnapshot.h"
+#include "document/ProjectSnapshot.h"
 #include "shell/SettingsForm.h"
 
 #include <QAction>
@@ -42,10 +45,14 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 namespace {
 
 const char* const StretchMarginProperty = "tlwRightMargin";
+
+// The largest node group the tree opens by itself to show a selected node.
+constexpr int TreeGroupOpenedForSelection = 200;
 
 // Sets a flag for the lifetime of the object (panels being filled, a
 // command running) and restores the previous value.
@@ -82,6 +89,7 @@ TMainForm::TMainForm(std::unique_ptr<IShellDialogs> dialogs, QWidget* parent)
     if (!FDialogs)
         FDialogs = CreateQtShellDialogs(this);
     FProjectManager = std::make_unique<TProjectManager>(FDialogs.get());
+    FDocument = new TDialogueDocument(this);
     setObjectName(QStringLiteral("MainForm"));
     resize(1280, 800);
     setMinimumSize(900, 600);
@@ -91,6 +99,7 @@ TMainForm::TMainForm(std::unique_ptr<IShellDialogs> dialogs, QWidget* parent)
     BuildMainPanel();
     BuildMainToolbar();
     ConnectCanvas();
+    ConnectDocument();
     ApplyFormTheme();
 
     FRecent.LoadFromUserStore();
@@ -103,9 +112,8 @@ TMainForm::TMainForm(std::unique_ptr<IShellDialogs> dialogs, QWidget* parent)
     FAutoSaveTimer->start();
 
     RunCommand([this] {
-        ReplaceProject(FProjectManager->NewProject(), false);
+        ReplaceProject(FProjectManager->NewProject());
         AddLog(QStringLiteral("New project created."));
-        UpdateTitle();
     });
     AddLog(QStringLiteral("Tallowin initialized."));
     AddLog(QStringLiteral("Version 1.0.0  |  Desktop Edition"));
@@ -115,13 +123,21 @@ TMainForm::TMainForm(std::unique_ptr<IShellDialogs> dialogs, QWidget* parent)
     if (!filesNotice.isEmpty())
         AddLog(filesNotice);
     UpdateUndoActions();
+    FStarted = true;
+    WriterToolsFollowProject();
 }
 
 TMainForm::~TMainForm()
 {
-    // The canvas must not keep pointing at the project while both go.
+    // The spell checker outlives the window; it must not call back into it.
+    TSpellingSession::Instance().SetHooks({});
+    // The canvas must not keep pointing at the document while both go, and
+    // the document, going first, must not call back into a window that is
+    // half gone.
     if (FCanvas)
         FCanvas->SetProject(nullptr);
+    disconnect(FDocument, nullptr, this, nullptr);
+    disconnect(FDocument->UndoStack(), nullptr, this, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -144,6 +160,7 @@ void TMainForm::RunCommand(const std::function<void()>& command)
         failure = QStringLiteral("An unexpected error occurred.");
     }
     FIgnoreNodeChanges = false;
+    FPanelWriting = false;
     FDialogs->ShowError(failure.isEmpty() ? QStringLiteral("An unexpected error occurred.") : failure);
     UpdateTitle();
 }
@@ -181,7 +198,7 @@ void TMainForm::ToggleLogPanel()
 
 bool TMainForm::GuardUnsavedChanges()
 {
-    if (!FProject || !FProject->Modified())
+    if (!Project() || !FDocument->IsModified())
         return true;
     switch (FDialogs->Ask(MainFormText::UnsavedChangesQuestion(), true)) {
     case daYes:
@@ -195,28 +212,17 @@ bool TMainForm::GuardUnsavedChanges()
     return false;
 }
 
-void TMainForm::ReplaceProject(std::unique_ptr<TDialogueProject> project, bool keepHistory)
+void TMainForm::ReplaceProject(std::unique_ptr<TDialogueProject> project)
 {
-    std::unique_ptr<TDialogueProject> old = std::move(FProject);
-    FProject = std::move(project);
-    FCanvas->SetProject(FProject.get());
-    old.reset();
-    FSelectedNodeID.clear();
-    FPendingGestureSnapshot.reset();
-    FTextEditSessionNodeID.clear();
-    if (!keepHistory)
-        FHistory.Clear();
-    UpdateUndoActions();
-    RefreshAll();
+    FDocument->SetProject(std::move(project));
 }
 
 void TMainForm::NewProject()
 {
     if (!GuardUnsavedChanges())
         return;
-    ReplaceProject(FProjectManager->NewProject(), false);
+    ReplaceProject(FProjectManager->NewProject());
     AddLog(QStringLiteral("New project created."));
-    UpdateTitle();
 }
 
 void TMainForm::OpenProject()
@@ -245,25 +251,31 @@ void TMainForm::FinishOpen(std::unique_ptr<TDialogueProject> project)
     if (!project)
         return;
     OfferAutoSaveOf(*project);
-    ReplaceProject(std::move(project), false);
-    if (!FProject->FilePath().isEmpty())
-        AddRecent(FProject->FilePath());
-    AddLog(QStringLiteral("Project loaded: %1  (%2 nodes)").arg(FProject->Name()).arg(FProject->NodeCount()));
-    UpdateTitle();
+    ReplaceProject(std::move(project));
+    if (!Project()->FilePath().isEmpty())
+        AddRecent(Project()->FilePath());
+    AddLog(QStringLiteral("Project loaded: %1  (%2 nodes)").arg(Project()->Name()).arg(Project()->NodeCount()));
 }
 
 void TMainForm::SaveProject(bool saveAs)
 {
-    if (!FProject)
+    if (!Project())
         return;
-    const QString previousPath = FProject->FilePath();
-    if (FProjectManager->SaveProject(FProject.get(), saveAs)) {
-        AddLog(QStringLiteral("Project saved: ") + FProject->FilePath());
+    // What was typed into the Project tab is part of what is saved.
+    if (CommitProjectFields())
+        AddLog(QStringLiteral("Project info updated."));
+    const QString previousPath = Project()->FilePath();
+    const bool wasModified = FDocument->IsModified();
+    if (FProjectManager->SaveProject(Project(), saveAs)) {
+        FDocument->SetModified(false);
+        AddLog(QStringLiteral("Project saved: ") + Project()->FilePath());
         RemoveStaleAutoSave(previousPath);
     } else {
+        // A failed save leaves the document as changed as it was.
+        FDocument->SetModified(wasModified);
         AddLog(QStringLiteral("Save cancelled or failed."));
     }
-    UpdateTitle();
+    UpdateTitle();   // the file name may be new
 }
 
 QString TMainForm::ExecutableAutoSavePath() const
@@ -275,11 +287,11 @@ QString TMainForm::ExecutableAutoSavePath() const
 bool TMainForm::WriteAutoSave()
 {
     const QString target =
-        MainFormText::AutoSavePath(*FProject, AppPaths::BesideExecutable(AppPaths::ExecutableBaseName()));
+        MainFormText::AutoSavePath(*Project(), AppPaths::BesideExecutable(AppPaths::ExecutableBaseName()));
     // A copy is written so the project keeps its file path, its modified
     // flag and its dates: the next Save still goes to the real file.
     try {
-        ProjectSnapshot::Clone(*FProject)->SaveToFile(target);
+        ProjectSnapshot::Clone(*Project())->SaveToFile(target);
     } catch (const EDialogueError& e) {
         AddLog(QStringLiteral("Auto-save failed."), llError);
         AddLog(QStringLiteral("  ") + e.Message(), llError);
@@ -291,7 +303,7 @@ bool TMainForm::WriteAutoSave()
 
 void TMainForm::AutoSaveTick()
 {
-    if (FProject && FProject->Modified())
+    if (Project() && FDocument->IsModified())
         WriteAutoSave();
 }
 
@@ -302,9 +314,9 @@ void TMainForm::RemoveStaleAutoSave(const QString& savedFrom)
     QStringList stale;
     stale << (savedFrom.isEmpty() ? ExecutableAutoSavePath()
                                   : ExportFiles::ChangeFileExt(savedFrom, QStringLiteral(".autosave.tlw")));
-    stale << ExportFiles::ChangeFileExt(FProject->FilePath(), QStringLiteral(".autosave.tlw"));
+    stale << ExportFiles::ChangeFileExt(Project()->FilePath(), QStringLiteral(".autosave.tlw"));
     for (const QString& path : std::as_const(stale))
-        if (path != FProject->FilePath() && QFileInfo(path).isFile())
+        if (path != Project()->FilePath() && QFileInfo(path).isFile())
             QFile::remove(path);
 }
 
@@ -350,9 +362,8 @@ void TMainForm::OfferStartupRecovery()
             throw EDialogueError(QStringLiteral("The auto-saved copy \"%1\" is not a project.").arg(path));
         recovered->SetFilePath(QString());
         recovered->SetModified(true);
-        ReplaceProject(std::move(recovered), false);
-        AddLog(QStringLiteral("Recovered the auto-saved project: ") + FProject->Name());
-        UpdateTitle();
+        ReplaceProject(std::move(recovered));
+        AddLog(QStringLiteral("Recovered the auto-saved project: ") + Project()->Name());
     });
 }
 
@@ -381,69 +392,184 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     FAutoSaveTimer->stop();
-    if (FProject && FProject->Modified())
+    if (Project() && FDocument->IsModified())
         RunCommand([this] { WriteAutoSave(); });
     event->accept();
 }
 
 // ---------------------------------------------------------------------------
-// Refreshing the panels
+// The views
 
-void TMainForm::RefreshAll()
+void TMainForm::ConnectDocument()
 {
+    TDialogueDocument* d = FDocument;
+    connect(d, &TDialogueDocument::ProjectReplaced, this, &TMainForm::ProjectShown);
+    connect(d, &TDialogueDocument::NodeAdded, this, [this](const QString& id) {
+        FOptionTally.Update(id, FDocument->Node(id));
+        NodeListChanged();
+    });
+    connect(d, &TDialogueDocument::NodeRemoved, this, [this](const QString& id) {
+        FOptionTally.Update(id, FDocument->Node(id));
+        NodeListChanged();
+    });
+    connect(d, &TDialogueDocument::NodesReset, this, [this] {
+        FOptionTally.Recount(Project());
+        NodeListChanged();
+    });
+    connect(d, &TDialogueDocument::NodeChanged, this, &TMainForm::NodeShownChanged);
+    connect(d, &TDialogueDocument::ProjectInfoChanged, this, &TMainForm::ProjectInfoShown);
+    connect(d, &TDialogueDocument::FloatMessagesChanged, this, [this] {
+        RebuildTree();
+        UpdateStatistics();
+    });
+    connect(d, &TDialogueDocument::SelectionChanged, this, &TMainForm::SelectionShown);
+    connect(d, &TDialogueDocument::ModifiedChanged, this, &TMainForm::UpdateTitle);
+    // Spelling follows the project's locale and its dictionary.
+    connect(d, &TDialogueDocument::ProjectReplaced, this, &TMainForm::WriterToolsFollowProject);
+    connect(d, &TDialogueDocument::ProjectInfoChanged, this, &TMainForm::WriterToolsFollowProject);
+    connect(d->UndoStack(), &QUndoStack::canUndoChanged, this, &TMainForm::UpdateUndoActions);
+    connect(d->UndoStack(), &QUndoStack::canRedoChanged, this, &TMainForm::UpdateUndoActions);
+    connect(FCanvas, &TNodeCanvas::OnZoomChanged, this, &TMainForm::UpdateCounters);
+
+    // The Project tab's fields go into the project when they are left.
+    for (QLineEdit* edit : {FProjectNameEdit, FNPCNameEdit, FNPCScriptEdit, FAuthorEdit, FVersionEdit, FStartNodeEdit})
+        connect(edit, &QLineEdit::editingFinished, this, [this] {
+            RunCommand([this] {
+                if (CommitProjectFields())
+                    AddLog(QStringLiteral("Project info updated."));
+            });
+        });
+    FDescriptionMemo->installEventFilter(this);
+}
+
+void TMainForm::ProjectShown()
+{
+    FOptionTally.Recount(Project());
     RebuildTree();
-    FCanvas->SetProject(FProject.get());
     FCanvas->FitAll();
     FillProjectInfo();
     FillNodeInfo();
     UpdateCounters();
     UpdateStatusBar();
+    UpdateTitle();
+    UpdateUndoActions();
+}
+
+void TMainForm::NodeListChanged()
+{
+    RebuildTree();
+    UpdateStatistics();
+    UpdateCounters();
+    UpdateStatusBar();
+}
+
+void TMainForm::NodeShownChanged(const QString& id)
+{
+    const TDialogueNode* node = FDocument->Node(id);
+    UpdateTreeItem(id);
+    FOptionTally.Update(id, node);
+    UpdateStatistics();
+    // The node panel's own typing is in the panel already.
+    if (id == FDocument->CurrentNodeID() && !FPanelWriting)
+        FillNodeInfo();
+}
+
+void TMainForm::SelectionShown()
+{
+    FillNodeInfo();
+    UpdateCounters();
+    SyncTreeSelection();
+}
+
+void TMainForm::ProjectInfoShown()
+{
+    FillProjectInfo();
+    if (QTreeWidgetItem* root = FTree->topLevelItem(0))
+        root->setText(0, MainFormText::TreeRootCaption(*Project()));
+    UpdateStatusBar();
+    UpdateTitle();
 }
 
 void TMainForm::RebuildTree()
 {
     FTree->setUpdatesEnabled(false);
     FTree->clear();
-    FTreeNodeCount = 0;
-    if (FProject) {
-        auto* root = new QTreeWidgetItem(QStringList(MainFormText::TreeRootCaption(*FProject)));
+    FTreeItems.clear();
+    if (TDialogueProject* project = Project()) {
+        auto* root = new QTreeWidgetItem(QStringList(MainFormText::TreeRootCaption(*project)));
         // Groups appear in the order their type first occurs.
         QVector<QTreeWidgetItem*> groups(NodeTypeCount, nullptr);
         QVector<QList<QTreeWidgetItem*>> members(NodeTypeCount);
-        for (const auto& node : FProject->Nodes()) {
+        FTreeItems.reserve(project->NodeCount());
+        for (const auto& node : project->Nodes()) {
             const int type = int(node->NodeType()) < NodeTypeCount ? int(node->NodeType()) : 0;
             if (!groups[type])
                 groups[type] = new QTreeWidgetItem(root, QStringList(NodeTypeName(TNodeType(type))));
             auto* item = new QTreeWidgetItem(QStringList(MainFormText::TreeNodeCaption(*node)));
             item->setData(0, Qt::UserRole, node->ID());
+            item->setData(0, Qt::UserRole + 1, int(node->NodeType()));
             members[type].append(item);
+            if (!FTreeItems.contains(node->ID()))
+                FTreeItems.insert(node->ID(), item);
         }
         for (int type = 0; type < NodeTypeCount; ++type)
             if (groups[type])
                 groups[type]->addChildren(members[type]);
-        const int floatCount = int(FProject->FloatMessages().size());
+        const int floatCount = int(project->FloatMessages().size());
         if (floatCount > 0) {
             auto* group = new QTreeWidgetItem(root, QStringList(MainFormText::TreeFloatGroupCaption(floatCount)));
             QList<QTreeWidgetItem*> items;
-            for (const auto& fm : FProject->FloatMessages())
+            for (const auto& fm : project->FloatMessages())
                 items << new QTreeWidgetItem(QStringList(MainFormText::TreeFloatCaption(*fm)));
             group->addChildren(items);
         }
         FTree->addTopLevelItem(root);
         root->setExpanded(true);
-        FTreeNodeCount = FProject->NodeCount();
     }
     FTree->setUpdatesEnabled(true);
+    SyncTreeSelection();
+}
+
+void TMainForm::UpdateTreeItem(const QString& id)
+{
+    QTreeWidgetItem* item = FTreeItems.value(id);
+    const TDialogueNode* node = FDocument->Node(id);
+    if (!item || !node)
+        return;
+    // A node of another type belongs in another group.
+    if (item->data(0, Qt::UserRole + 1).toInt() != int(node->NodeType())) {
+        RebuildTree();
+        return;
+    }
+    item->setText(0, MainFormText::TreeNodeCaption(*node));
+}
+
+void TMainForm::SyncTreeSelection()
+{
+    TFlagScope syncing(FSyncingTree);
+    QTreeWidgetItem* item = FTreeItems.value(FDocument->CurrentNodeID());
+    if (item == FTree->currentItem())
+        return;
+    // The tree shows the node, opening its group, unless the group is so
+    // large that finding a row in it would cost the tree a walk over
+    // thousands on every selection: such a group is only opened by the user.
+    FTree->setCurrentItem(item);
+    QTreeWidgetItem* group = item ? item->parent() : nullptr;
+    if (group && !group->isExpanded() && group->childCount() <= TreeGroupOpenedForSelection)
+        group->setExpanded(true);
+    if (group && group->isExpanded())
+        FTree->scrollToItem(item);
 }
 
 void TMainForm::FillNodeInfo()
 {
     TFlagScope ignore(FIgnoreNodeChanges);
-    TDialogueNode* node = FProject ? FProject->FindNode(FSelectedNodeID) : nullptr;
+    const TDialogueNode* node = FDocument->CurrentNode();
     if (node) {
         FNodeIDValue->setText(node->ID().left(18));
         FNodeTypeValue->setText(NodeTypeName(node->NodeType()));
-        FSpeakerEdit->setText(node->Speaker());
+        if (FSpeakerEdit->text() != node->Speaker())
+            FSpeakerEdit->setText(node->Speaker());
         FTextBox->Show(node);
         FOptionsValue->setText(QStringLiteral("%1 option(s)").arg(node->PlayerOptions().size()));
         FStartNodeButton->setText(MainFormText::StartButtonCaption(node->IsStartNode()));
@@ -462,52 +588,40 @@ void TMainForm::FillNodeInfo()
 void TMainForm::FillProjectInfo()
 {
     TFlagScope ignore(FIgnoreNodeChanges);
-    if (!FProject)
+    const TDialogueProject* project = Project();
+    if (!project)
         return;
-    FProjectNameEdit->setText(FProject->Name());
-    FNPCNameEdit->setText(FProject->NPCName());
-    FNPCScriptEdit->setText(FProject->NPCScript());
-    FAuthorEdit->setText(FProject->Author());
-    FVersionEdit->setText(FProject->Version());
-    FStartNodeEdit->setText(FProject->StartNodeID());
-    FDescriptionMemo->setPlainText(FProject->Description());
-    FStatisticsLabel->setText(MainFormText::StatisticsLine(*FProject));
+    FProjectNameEdit->setText(project->Name());
+    FNPCNameEdit->setText(project->NPCName());
+    FNPCScriptEdit->setText(project->NPCScript());
+    FAuthorEdit->setText(project->Author());
+    FVersionEdit->setText(project->Version());
+    FStartNodeEdit->setText(project->StartNodeID());
+    FDescriptionMemo->setPlainText(project->Description());
+    UpdateStatistics();
+}
+
+void TMainForm::UpdateStatistics()
+{
+    if (const TDialogueProject* project = Project())
+        FStatisticsLabel->setText(MainFormText::StatisticsLine(*project, FOptionTally.Total()));
 }
 
 void TMainForm::UpdateCounters()
 {
-    const int selected = FProject ? int(FCanvas->SelectedNodes().size()) : 0;
-    FNodesLabel->setText(MainFormText::NodeCounter(FProject.get(), selected));
+    const int selected = Project() ? int(FDocument->Selection().size()) : 0;
+    FNodesLabel->setText(MainFormText::NodeCounter(Project(), selected));
     FZoomLabel->setText(MainFormText::ZoomCounter(FCanvas->Zoom()));
 }
 
 void TMainForm::UpdateStatusBar()
 {
-    const QStringList texts = MainFormText::StatusPanels(FProject.get(), TThemeManager::StyleName());
+    const QStringList texts = MainFormText::StatusPanels(Project(), TThemeManager::StyleName());
     for (int i = 0; i < FStatusPanels.size() && i < texts.size(); ++i)
         FStatusPanels[i]->setText(texts[i]);
 }
 
-void TMainForm::UpdateTitle() { setWindowTitle(MainFormText::WindowTitle(FProject.get())); }
-
-void TMainForm::MarkModified()
-{
-    if (!FProject)
-        return;
-    FProject->SetModified(true);
-    UpdateTitle();
-}
-
-void TMainForm::RefreshAfterEdit()
-{
-    MarkModified();
-    RebuildTree();
-    FillNodeInfo();
-    FillProjectInfo();
-    UpdateCounters();
-    UpdateStatusBar();
-    FCanvas->update();
-}
+void TMainForm::UpdateTitle() { setWindowTitle(MainFormText::WindowTitle(Project())); }
 
 // ---------------------------------------------------------------------------
 // Recent list
@@ -542,117 +656,63 @@ void TMainForm::AddRecent(const QString& path)
 // ---------------------------------------------------------------------------
 // Undo and redo
 
-void TMainForm::RecordUndoPoint(bool fromGesture)
-{
-    if (!FProject)
-        return;
-    if (fromGesture && FPendingGestureSnapshot)
-        FHistory.RecordSnapshot(std::move(FPendingGestureSnapshot));
-    else
-        FHistory.Record(*FProject);
-    UndoPointRecorded();
-}
-
-void TMainForm::RecordNodeUndoPoint(const TDialogueNode& node)
-{
-    FHistory.RecordNode(node);
-    UndoPointRecorded();
-}
-
-void TMainForm::UndoPointRecorded()
-{
-    // A new point ends a pending drag's snapshot and a stretch of typing.
-    FPendingGestureSnapshot.reset();
-    FTextEditSessionNodeID.clear();
-    UpdateUndoActions();
-}
-
 void TMainForm::UpdateUndoActions()
 {
-    FUndoAction->setEnabled(FHistory.CanUndo());
-    FRedoAction->setEnabled(FHistory.CanRedo());
+    FUndoAction->setEnabled(FDocument->CanUndo());
+    FRedoAction->setEnabled(FDocument->CanRedo());
     if (FMainToolbar) {
         if (QAction* undo = FMainToolbar->findChild<QAction*>(QStringLiteral("tbUndo")))
-            undo->setEnabled(FHistory.CanUndo());
+            undo->setEnabled(FDocument->CanUndo());
         if (QAction* redo = FMainToolbar->findChild<QAction*>(QStringLiteral("tbRedo")))
-            redo->setEnabled(FHistory.CanRedo());
+            redo->setEnabled(FDocument->CanRedo());
     }
-}
-
-void TMainForm::RestoreFromHistory(bool undo)
-{
-    if (undo)
-        FHistory.Undo(*FProject);
-    else
-        FHistory.Redo(*FProject);
-    FPendingGestureSnapshot.reset();
-    FTextEditSessionNodeID.clear();
-    // Every node is a new object now; the canvas forgets the old ones and
-    // the selection follows the node's ID where it still exists.
-    FCanvas->SelectedNodes();
-    for (const auto& node : FProject->Nodes())
-        node->SetSelected(false);
-    if (FProject->FindNode(FSelectedNodeID))
-        FCanvas->SelectNode(FSelectedNodeID);
-    else
-        FSelectedNodeID.clear();
-    RefreshAfterEdit();
-    UpdateUndoActions();
 }
 
 void TMainForm::Undo()
 {
-    if (!FProject || !FHistory.CanUndo()) {
+    if (!FDocument->Undo()) {
         AddLog(QStringLiteral("Nothing to undo."));
         return;
     }
-    RestoreFromHistory(true);
     AddLog(QStringLiteral("Undo: (state restored)"));
+    WriterToolsFollowProject();
 }
 
 void TMainForm::Redo()
 {
-    if (!FProject || !FHistory.CanRedo()) {
+    if (!FDocument->Redo()) {
         AddLog(QStringLiteral("Nothing to redo."));
         return;
     }
-    RestoreFromHistory(false);
     AddLog(QStringLiteral("Redo: (state restored)"));
+    WriterToolsFollowProject();
 }
 
 // ---------------------------------------------------------------------------
 // Editing commands
 
-void TMainForm::SelectAll()
-{
-    FCanvas->SelectAll();
-    UpdateCounters();
-}
+void TMainForm::SelectAll() { FCanvas->SelectAll(); }
 
 void TMainForm::DeleteSelected()
 {
-    if (!FProject)
+    if (!Project())
         return;
-    const int count = int(FCanvas->SelectedNodes().size());
+    // Exactly what is selected, and shown, everywhere.
+    const QStringList ids = FDocument->Selection();
+    const int count = int(ids.size());
     if (count == 0)
         return;
     if (FDialogs->Ask(QStringLiteral("Delete %1 selected node(s)?").arg(count), false) != daYes)
         return;
-    RecordUndoPoint();
-    FCanvas->DeleteSelected();
-    FSelectedNodeID.clear();
-    RefreshAfterEdit();
+    FDocument->DeleteNodes(ids);
     AddLog(QStringLiteral("Deleted %1 node(s).").arg(count));
 }
 
 void TMainForm::AutoLayoutNodes()
 {
-    if (!FProject)
+    if (!Project())
         return;
-    RecordUndoPoint();
     FCanvas->AutoLayout();
-    // The nodes moved: that is a change to save.
-    MarkModified();
     AddLog(QStringLiteral("Auto-layout applied."));
 }
 
@@ -688,184 +748,130 @@ void TMainForm::ChangeTheme(TThemeStyle style)
 
 void TMainForm::AddNodeOfType(TNodeType type)
 {
-    if (!FProject)
+    if (!Project())
         return;
-    RecordUndoPoint();
     QRandomGenerator* random = QRandomGenerator::global();
     const int x = FCanvas->width() / 2 + random->bounded(-40, 40);
     const int y = FCanvas->height() / 2 + random->bounded(-30, 30);
     FCanvas->AddNode(type, x, y);
-    RebuildTree();
-    UpdateCounters();
-    FillProjectInfo();
-    UpdateStatusBar();
-    MarkModified();
     AddLog(QStringLiteral("Added node: ") + NodeTypeName(type));
-}
-
-void TMainForm::SelectNode(const QString& nodeID, bool fromCanvas)
-{
-    FSelectedNodeID = nodeID;
-    FTextEditSessionNodeID.clear();
-    FillNodeInfo();
-    UpdateCounters();
-    if (fromCanvas)
-        FRightPages->setCurrentIndex(0);
 }
 
 void TMainForm::NodeFieldsEdited()
 {
-    if (FIgnoreNodeChanges || !FProject)
+    if (FIgnoreNodeChanges)
         return;
-    TDialogueNode* node = FProject->FindNode(FSelectedNodeID);
+    const TDialogueNode* node = FDocument->CurrentNode();
     if (!node)
         return;
+    qsizetype position = 0;
+    qsizetype length = 0;
+    QString with;
     const QString speaker = FSpeakerEdit->text();
-    // One undo point per stretch of typing in the same node; typing changes
-    // only this node's fields, so a copy of the node is enough. The copy
-    // shares the text until the box writes into it.
-    const bool textChanged = FTextBox->Differs(*node);
+    const bool textChanged = FTextBox->TakeEdit(*node, position, length, with);
     if (!textChanged && speaker == node->Speaker())
         return;
-    if (FTextEditSessionNodeID != node->ID()) {
-        RecordNodeUndoPoint(*node);
-        FTextEditSessionNodeID = node->ID();
-    }
-    node->SetSpeaker(speaker);
-    if (textChanged)
-        FTextBox->ApplyTo(*node);
-    MarkModified();
-    FCanvas->UpdateNode(*node);
+    // A stretch of typing in one node is one undo step; the document keeps
+    // only the characters replaced.
+    TFlagScope writing(FPanelWriting);
+    FDocument->TypeInNode(node->ID(), speaker, position, length, with);
 }
 
 void TMainForm::TreeItemClicked(QTreeWidgetItem* item)
 {
-    const QString id = item ? item->data(0, Qt::UserRole).toString() : QString();
-    if (id.isEmpty() || !FProject || !FProject->FindNode(id))
+    if (FSyncingTree)
         return;
-    SelectNode(id, false);
-    FCanvas->update();
+    const QString id = item ? item->data(0, Qt::UserRole).toString() : QString();
+    if (id.isEmpty() || !FDocument->Node(id))
+        return;
+    FDocument->SelectOnly(id);
 }
 
 void TMainForm::TreeItemDoubleClicked(QTreeWidgetItem* item)
 {
     const QString id = item ? item->data(0, Qt::UserRole).toString() : QString();
-    if (id.isEmpty() || !FProject || !FProject->FindNode(id))
+    if (id.isEmpty() || !FDocument->Node(id))
         return;
-    SelectNode(id, false);
+    FDocument->SelectOnly(id);
     EditNodeProperties();
 }
 
 void TMainForm::SetAsStartNode()
 {
-    TDialogueNode* node = FProject ? FProject->FindNode(FSelectedNodeID) : nullptr;
+    const TDialogueNode* node = FDocument->CurrentNode();
     if (!node)
         return;
-    RecordUndoPoint();
-    for (const auto& n : FProject->Nodes())
-        n->SetIsStartNode(false);
-    node->SetIsStartNode(true);
-    FProject->SetStartNodeID(node->ID());
-    MarkModified();
-    {
-        TFlagScope ignore(FIgnoreNodeChanges);
-        FStartNodeEdit->setText(node->ID());
-    }
-    RebuildTree();
-    FStartNodeButton->setText(MainFormText::StartButtonCaption(true));
-    FCanvas->update();
-    AddLog(QStringLiteral("Start node set to: ") + node->ID().left(12));
+    const QString id = node->ID();
+    FDocument->SetStartNode(id);
+    AddLog(QStringLiteral("Start node set to: ") + id.left(12));
+}
+
+bool TMainForm::CommitProjectFields()
+{
+    if (!Project())
+        return false;
+    TProjectInfoFields fields;
+    fields.Name = FProjectNameEdit->text();
+    fields.NPCName = FNPCNameEdit->text();
+    fields.NPCScript = FNPCScriptEdit->text();
+    fields.Author = FAuthorEdit->text();
+    fields.Version = FVersionEdit->text();
+    fields.StartNodeID = FStartNodeEdit->text();   // as typed, not looked up
+    fields.Description = FDescriptionMemo->toPlainText();
+    return FDocument->EditProjectInfo(fields);
 }
 
 void TMainForm::ApplyProjectInfo()
 {
-    if (!FProject)
+    if (!Project())
         return;
-    RecordUndoPoint();
-    FProject->SetName(FProjectNameEdit->text());
-    FProject->SetNPCName(FNPCNameEdit->text());
-    FProject->SetNPCScript(FNPCScriptEdit->text());
-    FProject->SetAuthor(FAuthorEdit->text());
-    FProject->SetVersion(FVersionEdit->text());
-    FProject->SetStartNodeID(FStartNodeEdit->text());
-    FProject->SetDescription(FDescriptionMemo->toPlainText());
-    MarkModified();
-    RebuildTree();
-    UpdateStatusBar();
+    CommitProjectFields();
     AddLog(QStringLiteral("Project info updated."));
 }
 
 // ---------------------------------------------------------------------------
 // Canvas events
 
-void TMainForm::CanvasNodeSelected(const QString& nodeID) { SelectNode(nodeID, true); }
+void TMainForm::CanvasNodeSelected(const QString& nodeID)
+{
+    if (FDocument->Node(nodeID))
+        FRightPages->setCurrentIndex(0);
+}
 
 void TMainForm::CanvasNodeDoubleClicked(const QString& nodeID)
 {
-    if (!FProject || !FProject->FindNode(nodeID))
+    if (!FDocument->Node(nodeID))
         return;
-    SelectNode(nodeID, true);
+    FDocument->SelectOnly(nodeID);
+    FRightPages->setCurrentIndex(0);
     EditNodeProperties();
 }
 
 void TMainForm::CanvasConnectionMade(const QString& fromID, const QString& toID, int optIdx)
 {
-    TDialogueNode* source = FProject ? FProject->FindNode(fromID) : nullptr;
+    const TDialogueNode* source = FDocument->Node(fromID);
     if (!source)
         return;
-    RecordUndoPoint(true);
     const int count = int(source->PlayerOptions().size());
     if (optIdx == -1) {
-        source->SetNextNodeID(toID);
+        FDocument->SetLink(fromID, -1, toID);
         AddLog(QStringLiteral("Connected %1 -> %2 (next)").arg(fromID, toID));
     } else if (optIdx >= 0 && optIdx < count) {
-        source->PlayerOptions()[size_t(optIdx)]->TargetNodeID = toID;
+        FDocument->SetLink(fromID, optIdx, toID);
         AddLog(QStringLiteral("Connected %1 option %2 -> %3").arg(fromID).arg(optIdx).arg(toID));
     } else {
+        // Nothing changed, so nothing is marked modified.
         AddLog(QStringLiteral("ERROR: optIdx %1 out of range for %2 (count=%3)").arg(optIdx).arg(fromID).arg(count));
     }
-    MarkModified();
-    if (FSelectedNodeID == fromID)
-        FillNodeInfo();
-    FCanvas->update();
-}
-
-void TMainForm::CanvasModified()
-{
-    if (!FProject)
-        return;
-    // Inside a command of this window the command has recorded its undo
-    // point already; otherwise it was a gesture on the canvas itself.
-    const bool gesture = FCommandDepth == 1;
-    if (gesture && FPendingGestureSnapshot) {
-        const TDialogueProject& before = *FPendingGestureSnapshot;
-        if (ProjectSnapshot::SameLayout(before, *FProject)) {
-            // A click that moved nothing; the snapshot stays for the rest
-            // of the gesture (a context-menu command may follow).
-            UpdateCounters();
-            return;
-        }
-        const bool structureChanged =
-            before.NodeCount() != FProject->NodeCount() || before.StartNodeID() != FProject->StartNodeID();
-        RecordUndoPoint(true);
-        if (structureChanged || FTreeNodeCount != FProject->NodeCount()) {
-            if (!FProject->FindNode(FSelectedNodeID))
-                FSelectedNodeID.clear();
-            RebuildTree();
-            FillNodeInfo();
-            FillProjectInfo();
-        }
-    }
-    MarkModified();
-    UpdateCounters();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FCanvas && FProject
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        // The state before a gesture, kept until the gesture reports a change.
-        FPendingGestureSnapshot = ProjectSnapshot::Clone(*FProject);
+    if (watched == FDescriptionMemo && event->type() == QEvent::FocusOut) {
+        RunCommand([this] {
+            if (CommitProjectFields())
+                AddLog(QStringLiteral("Project info updated."));
+        });
     } else if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("pnlCanvasToolbar")) {
         auto* bar = static_cast<QWidget*>(watched);
         auto* buttons = bar->findChild<QWidget*>(QStringLiteral("pnlCanvasButtons"));
@@ -892,85 +898,92 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------
 // Windows
 
+bool TMainForm::RunProjectWindow(const QString& stepName, const std::function<void()>& window)
+{
+    if (!Project())
+        return false;
+    // Whatever closes the window, what it changed is one step and marks the
+    // project modified; a window that fails has its change taken back.
+    TDocumentChange change(*FDocument);
+    window();
+    return change.Commit(stepName);
+}
+
 void TMainForm::EditNodeProperties()
 {
-    TDialogueNode* node = FProject ? FProject->FindNode(FSelectedNodeID) : nullptr;
+    TDialogueNode* node = FDocument->CurrentNode();
     if (!node)
         return;
     const QString id = node->ID();
-    RecordUndoPoint();
-    if (!TNodePropertiesForm::Execute(this, node, FProject.get()))
-        return;
-    MarkModified();
-    RebuildTree();
-    FillNodeInfo();
-    FCanvas->update();
-    AddLog(QStringLiteral("Node properties updated: ") + id.left(12));
+    bool confirmed = false;
+    RunProjectWindow(QStringLiteral("Node properties"),
+                     [&] { confirmed = TNodePropertiesForm::Execute(this, node, Project()); });
+    if (confirmed)
+        AddLog(QStringLiteral("Node properties updated: ") + id.left(12));
 }
 
 void TMainForm::PreviewDialogue()
 {
-    if (!FProject)
+    if (!Project())
         return;
     AddLog(QStringLiteral("Opening dialogue preview..."));
-    TPreviewForm::RunPreview(this, FProject.get(), FSelectedNodeID);
+    TPreviewForm::RunPreview(this, Project(), SelectedNodeID());
 }
 
 void TMainForm::FloatMessageEditor()
 {
-    if (!FProject)
-        return;
-    RecordUndoPoint();
-    TFloatMessageForm::Execute(this, FProject.get());
-    RebuildTree();
-    FillProjectInfo();
-    MarkModified();
+    RunProjectWindow(QStringLiteral("Float messages"), [this] { TFloatMessageForm::Execute(this, Project()); });
 }
 
 void TMainForm::LocalizationManager()
 {
-    if (!FProject)
-        return;
-    RecordUndoPoint();
-    TLocalizationForm::Execute(this, FProject.get());
+    RunProjectWindow(QStringLiteral("Localization"), [this] { TLocalizationForm::Execute(this, Project()); });
 }
 
 void TMainForm::TranslationsWindow()
 {
-    if (!FProject)
+    if (!Project())
         return;
-    // Each change in the window is one undo step here.
-    if (!TTranslationsForm::Execute(this, FProject.get(), [this] { RecordUndoPoint(); }))
-        return;
-    MarkModified();
-    AddLog(QStringLiteral("Translations updated."));
+    // Each change in the window is one undo step: the window says before it
+    // changes the project, which closes the step before and opens the next.
+    std::unique_ptr<TDocumentChange> step;
+    const auto closeStep = [&] {
+        if (step)
+            step->Commit(QStringLiteral("Translations"));
+        step.reset();
+    };
+    const bool changed = TTranslationsForm::Execute(this, Project(), [&] {
+        closeStep();
+        step = std::make_unique<TDocumentChange>(*FDocument);
+    });
+    closeStep();
+    if (changed)
+        AddLog(QStringLiteral("Translations updated."));
 }
 
 void TMainForm::ValidationAnalysis()
 {
-    if (!FProject)
-        return;
-    // Auto-Fix is an edit like any other: it can be taken back, and the
-    // window shows its effect once the tools close.
-    bool fixed = false;
-    TValidationForm::Execute(this, FProject.get(), [this, &fixed] {
-        RecordUndoPoint();
-        fixed = true;
+    // Its Auto-Fix is the one change it makes, one undo step with the
+    // window; a double-clicked issue or search result selects its node
+    // everywhere.
+    RunProjectWindow(QStringLiteral("Auto-fix"), [this] {
+        TValidationForm::Execute(this, Project(), {}, [this](const QString& id) {
+            if (FDocument->Node(id))
+                FDocument->SelectOnly(id);
+        });
     });
-    if (fixed)
-        RefreshAfterEdit();
 }
 
 void TMainForm::ScriptEditor()
 {
     // The editor works on the script's code; the script name stays a name,
     // which the exports use for file names.
-    QString text = MainFormText::ScriptEditorText(FProject ? FProject->NPCScriptCode() : QString());
-    if (!TScriptEditorForm::Execute(this, text) || !FProject)
+    QString text = MainFormText::ScriptEditorText(Project() ? Project()->NPCScriptCode() : QString());
+    if (!TScriptEditorForm::Execute(this, text) || !Project())
         return;
-    RecordUndoPoint();
-    FProject->SetNPCScriptCode(MainFormText::ScriptCodeFromEditor(text));
-    MarkModified();
+    TProjectHeader header = TProjectHeader::Of(*Project());
+    header.NPCScriptCode = MainFormText::ScriptCodeFromEditor(text);
+    FDocument->Push(std::make_unique<TProjectHeaderCommand>(*FDocument, header, QStringLiteral("NPC script")));
     AddLog(QStringLiteral("NPC script updated."));
 }
 
@@ -987,18 +1000,10 @@ void TMainForm::About() { FDialogs->Inform(MainFormText::AboutText()); }
 
 bool TMainForm::RequireOpenProject()
 {
-    if (FProject)
+    if (Project())
         return true;
     FDialogs->Inform(QStringLiteral("Please create or open a project first."));
     return false;
-}
-
-void TMainForm::AfterAIChange()
-{
-    MarkModified();
-    RebuildTree();
-    UpdateStatusBar();
-    FCanvas->update();
 }
 
 void TMainForm::AIDialogueGenerator()
@@ -1008,16 +1013,15 @@ void TMainForm::AIDialogueGenerator()
     TAIDialogueResult result;
     if (!TfrmAIDialogue::Execute(this, result))
         return;
-    RecordUndoPoint();
-    const AIDialogueWriter::TApplyResult outcome = AIDialogueWriter::ApplyResult(
-        *FProject, FSelectedNodeID, result.Flags, result.GeneratedText, result.NPCName);
-    if (outcome.SelectNode)
-        SelectNode(outcome.NodeID, false);
-    if (outcome.RefreshProperties)
-        FillNodeInfo();
+    AIDialogueWriter::TApplyResult outcome;
+    RunProjectWindow(QStringLiteral("AI dialogue"), [&] {
+        outcome = AIDialogueWriter::ApplyResult(*Project(), SelectedNodeID(), result.Flags, result.GeneratedText,
+                                                result.NPCName);
+        if (outcome.SelectNode)
+            FDocument->SelectOnly(outcome.NodeID);
+    });
     if (!outcome.LogLine.isEmpty())
         AddLog(outcome.LogLine);
-    AfterAIChange();
 }
 
 void TMainForm::AIDialogueTree()
@@ -1027,9 +1031,8 @@ void TMainForm::AIDialogueTree()
     std::unique_ptr<TDialogueNode> root;
     if (!TAIDialogueTreeForm::Execute(this, root) || !root)
         return;
-    RecordUndoPoint();
-    ::AIDialogueTree::AddRootToProject(*FProject, *root);
-    AfterAIChange();
+    RunProjectWindow(QStringLiteral("AI dialogue tree"),
+                     [&] { ::AIDialogueTree::AddRootToProject(*Project(), *root); });
     AddLog(QStringLiteral("AI dialogue tree added to project"));
 }
 
@@ -1040,14 +1043,16 @@ void TMainForm::AISpriteGenerator()
     TRgbaImage sheet;
     if (!TfrmAISprte::Execute(this, sheet) || sheet.IsNull())
         return;
-    RecordUndoPoint();
     QString path;
     QString error;
-    if (!AISpriteLogic::SaveSheetIntoProject(*FProject, sheet, QDateTime::currentDateTime(), path, error)) {
+    bool saved = false;
+    RunProjectWindow(QStringLiteral("Sprite sheet"), [&] {
+        saved = AISpriteLogic::SaveSheetIntoProject(*Project(), sheet, QDateTime::currentDateTime(), path, error);
+    });
+    if (!saved) {
         AddLog(QStringLiteral("Sprite sheet could not be saved: ") + error, llError);
         return;
     }
-    MarkModified();
     AddLog(QStringLiteral("Sprite sheet saved: ") + QFileInfo(path).fileName());
     FDialogs->Inform(AISpriteLogic::SavedIntoProjectMessage(path));
 }

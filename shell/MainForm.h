@@ -1,21 +1,24 @@
 #pragma once
-// TMainForm: the application's single main window. It owns the open project
-// and the project manager, and runs every document command: new, open,
-// save, recent files, autosave, the unsaved-changes guard, undo and redo,
-// the side panels, the project tree, the output log, the canvas events,
-// the imports and exports, and the commands that hand the project to the
-// other windows.
+// TMainForm: the application's single main window. It owns the document
+// (the open project, its selection, modified state and undo history) and
+// the project manager, and runs every document command: new, open, save,
+// recent files, autosave, the unsaved-changes guard, undo and redo, the
+// imports and exports, and the commands that hand the project to the other
+// windows. Its tree, panels, counters, status bar and title are views of
+// the document: each follows the document's signals, so a command only
+// changes the document and never refreshes a panel itself.
 //
 // Every command runs inside a boundary that catches unexpected errors and
 // shows them in an error box; the window and the project stay usable.
 
+#include "document/DialogueDocument.h"
 #include "model/DialogueTypes.h"
 #include "project/ProjectManager.h"
 #include "shell/MainFormText.h"
 #include "shell/RecentList.h"
 #include "shell/ShellDialogs.h"
 #include "shell/ThemeManager.h"
-#include "shell/UndoHistory.h"
+#include "shell/OptionTally.h"
 
 #include <QMainWindow>
 
@@ -41,6 +44,10 @@ class TDialogueFormat;
 struct TReadOptions;
 struct TExportResult;
 class TNodeCanvas;
+class TFindReplaceForm;
+class TSpellingForm;
+class TDocumentChange;
+struct TProjectEditHooks;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -52,10 +59,11 @@ public:
     explicit TMainForm(std::unique_ptr<IShellDialogs> dialogs = nullptr, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    TDialogueProject* Project() const { return FProject.get(); }
+    TDialogueProject* Project() const { return FDocument->Project(); }
+    TDialogueDocument* Document() const { return FDocument; }
     TNodeCanvas* Canvas() const { return FCanvas; }
-    const QString& SelectedNodeID() const { return FSelectedNodeID; }
-    const TUndoHistory& History() const { return FHistory; }
+    // The node the node panel shows: the last one to join the selection.
+    QString SelectedNodeID() const { return FDocument->CurrentNodeID(); }
     const TRecentList& RecentProjects() const { return FRecent; }
     QStringList LogLines() const;
     QTimer* AutoSaveTimer() const { return FAutoSaveTimer; }
@@ -111,13 +119,24 @@ public:
     void AIDialogueTree();
     void AISpriteGenerator();
 
+    // Writer's tools.
+    void FindAndReplace();
+    void GoToNode();
+    void Spelling();
+    void Statistics();
+    void ExportVoiceScript();
+    // Centres the canvas on the node and selects it there and in the tree.
+    void ShowNode(const QString& nodeID);
+    TFindReplaceForm* FindReplaceWindow() const { return FFindForm; }
+    TSpellingForm* SpellingWindow() const { return FSpellingForm; }
+
     void AddLog(const QString& text, TLogLevel level = llInfo);
 
     // Canvas events.
     void CanvasNodeSelected(const QString& nodeID);
     void CanvasNodeDoubleClicked(const QString& nodeID);
     void CanvasConnectionMade(const QString& fromID, const QString& toID, int optIdx);
-    void CanvasModified();
+
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -162,37 +181,41 @@ private:
 
     // Document lifecycle.
     bool GuardUnsavedChanges();
-    void ReplaceProject(std::unique_ptr<TDialogueProject> project, bool keepHistory);
+    void ReplaceProject(std::unique_ptr<TDialogueProject> project);
     void FinishOpen(std::unique_ptr<TDialogueProject> project);
     void OfferAutoSaveOf(TDialogueProject& project);
     bool WriteAutoSave();
     QString ExecutableAutoSavePath() const;
     void RemoveStaleAutoSave(const QString& savedFrom);
 
-    // Refreshing what the window shows.
-    void RefreshAll();
+    // The views: each follows the document's signals.
+    void ConnectDocument();
+    void ProjectShown();
+    void NodeListChanged();
+    void NodeShownChanged(const QString& id);
+    void SelectionShown();
+    void ProjectInfoShown();
     void RebuildTree();
+    void UpdateTreeItem(const QString& id);
+    void SyncTreeSelection();
     void FillNodeInfo();
     void FillProjectInfo();
+    void UpdateStatistics();
     void UpdateCounters();
     void UpdateStatusBar();
     void UpdateTitle();
     void UpdateUndoActions();
     void RebuildRecentMenu();
     void AddRecent(const QString& path);
-    void MarkModified();
-    void SelectNode(const QString& nodeID, bool fromCanvas);
     void NodeFieldsEdited();
     void TreeItemClicked(QTreeWidgetItem* item);
     void TreeItemDoubleClicked(QTreeWidgetItem* item);
-    void RefreshAfterEdit();
-
-    // Undo.
-    // From a canvas gesture the state taken when the gesture began is used.
-    void RecordUndoPoint(bool fromGesture = false);
-    void RecordNodeUndoPoint(const TDialogueNode& node);
-    void UndoPointRecorded();
-    void RestoreFromHistory(bool undo);
+    // Writes the Project tab's fields through a step when they differ from
+    // the project (on leaving a field, on Apply and before Save).
+    bool CommitProjectFields();
+    // Runs a window that may change the project; what it changed, whatever
+    // closed it, is one undo step. True when it changed something.
+    bool RunProjectWindow(const QString& stepName, const std::function<void()>& window);
 
     // Imports and exports.
     bool AskExportFile(const QString& title, const QString& fileTypes, const QString& extension,
@@ -207,23 +230,32 @@ private:
     // Replaces the project with what `format` reads from `file`, and logs
     // the outcome and the format's report.
     void ImportFile(const TDialogueFormat& format, const QString& file, const TReadOptions& options);
-    bool RequireProject() const { return FProject != nullptr; }
+    bool RequireProject() const { return Project() != nullptr; }
     bool RequireOpenProject();
-    void AfterAIChange();
+    // What the writer's tool windows call back into; their changes become
+    // undo steps here and nowhere else.
+    TProjectEditHooks WriterToolHooks();
+    // Spelling follows the open project's locale and dictionary; open
+    // find results are searched again in the project as it is now.
+    void WriterToolsFollowProject();
 
     std::unique_ptr<IShellDialogs> FDialogs;
-    std::unique_ptr<TDialogueProject> FProject;
+    TDialogueDocument* FDocument = nullptr;
     std::unique_ptr<TProjectManager> FProjectManager;
-    TUndoHistory FHistory;
-    std::unique_ptr<TDialogueProject> FPendingGestureSnapshot;
-    QString FTextEditSessionNodeID;
     TRecentList FRecent;
-    QString FSelectedNodeID;
     bool FIgnoreNodeChanges = false;
+    bool FPanelWriting = false;    // the node panel's own typing is going into the document
+    bool FSyncingTree = false;     // the tree follows the selection; not a choice of the user's
     int FCommandDepth = 0;
-    int FTreeNodeCount = 0;
+    QHash<QString, QTreeWidgetItem*> FTreeItems;
+    TOptionTally FOptionTally;
 
     QTimer* FAutoSaveTimer = nullptr;
+    TFindReplaceForm* FFindForm = nullptr;
+    TSpellingForm* FSpellingForm = nullptr;
+    std::unique_ptr<TDocumentChange> FWriterChange;   // a writer tool's change, open until it ends
+    bool FStarted = false;          // start-up finished: spelling is set up from then on
+    bool FSpellingReported = false; // after the first set-up, every change of spelling is logged
     TNodeCanvas* FCanvas = nullptr;
 
     QMenu* FFileMenu = nullptr;

@@ -4,6 +4,7 @@
 #include "shell/MainForm.h"
 
 #include "canvas/NodeCanvas.h"
+#include "editors/SpellUnderline.h"
 #include "shell/CaptionFit.h"
 #include "shell/CaptionIcons.h"
 #include "shell/NodeTextBox.h"
@@ -114,6 +115,7 @@ void TMainForm::BuildFileMenu()
     AddAction(FFileMenu, QStringLiteral("miSaveAs"), QStringLiteral("Save &As..."), QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] { SaveProject(true); });
     FFileMenu->addSeparator();
     FGameScriptAction = AddAction(FFileMenu, QStringLiteral("miExportGameScript"), QStringLiteral("Export &Game Script..."), QKeySequence(), &TMainForm::ExportGameScript);
+    AddAction(FFileMenu, QStringLiteral("miExportVoiceScript"), QStringLiteral("Export &Voice Script..."), QKeySequence(), &TMainForm::ExportVoiceScript);
     FFileMenu->addSeparator();
     AddAction(FFileMenu, QStringLiteral("miExit"), QStringLiteral("E&xit"), QKeySequence(QStringLiteral("Alt+F4")), [this] { close(); });
     FFileMenu->addSeparator();
@@ -133,6 +135,10 @@ void TMainForm::BuildEditMenu()
     AddAction(edit, QStringLiteral("miDeleteSelected"), QStringLiteral("&Delete Selected"), QKeySequence(Qt::Key_Delete), &TMainForm::DeleteSelected);
     edit->addSeparator();
     AddAction(edit, QStringLiteral("miAutoLayout"), QStringLiteral("Auto-Layout Nodes"), QKeySequence(), &TMainForm::AutoLayoutNodes);
+    edit->addSeparator();
+    AddAction(edit, QStringLiteral("miFindReplace"), QStringLiteral("&Find and Replace..."), QKeySequence(QStringLiteral("Ctrl+Shift+F")), &TMainForm::FindAndReplace);
+    // Ctrl+G stays Show Grid.
+    AddAction(edit, QStringLiteral("miGoToNode"), QStringLiteral("&Go to Node..."), QKeySequence(QStringLiteral("Ctrl+J")), &TMainForm::GoToNode);
 
     // Keys the window maps itself, next to the menu shortcuts.
     auto* editKey = new QAction(this);
@@ -196,6 +202,7 @@ void TMainForm::BuildProjectMenu()
     AddAction(project, QStringLiteral("miScriptEditor"), QStringLiteral("Script &Editor..."), QKeySequence(), &TMainForm::ScriptEditor);
     project->addSeparator();
     AddAction(project, QStringLiteral("miValidation"), QStringLiteral("&Validation && Analysis..."), QKeySequence(QStringLiteral("Ctrl+Shift+V")), &TMainForm::ValidationAnalysis);
+    AddAction(project, QStringLiteral("miStatistics"), QStringLiteral("S&tatistics..."), QKeySequence(), &TMainForm::Statistics);
     project->addSeparator();
     QMenu* exports = project->addMenu(QStringLiteral("&Export"));
     exports->setObjectName(QStringLiteral("miExport"));
@@ -217,6 +224,7 @@ void TMainForm::BuildOtherMenus()
     QMenu* toolsSub = tools->addMenu(QStringLiteral("&Tools"));
     toolsSub->setObjectName(QStringLiteral("miToolsSub"));
     AddAction(toolsSub, QStringLiteral("miAISprite"), QStringLiteral("AI &Sprite Generator..."), QKeySequence(), &TMainForm::AISpriteGenerator);
+    AddAction(tools, QStringLiteral("miSpelling"), QStringLiteral("S&pelling..."), QKeySequence(Qt::Key_F7), &TMainForm::Spelling);
 
     QMenu* import = menuBar()->addMenu(QStringLiteral("&Import"));
     import->setObjectName(QStringLiteral("miImport"));
@@ -376,6 +384,7 @@ QWidget* TMainForm::BuildLeftPanel()
     FTree->setHeaderHidden(true);
     FTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTree->setUniformRowHeights(true);
+    FTree->setAutoScroll(false);   // following the selection opens no group (see SyncTreeSelection)
     connect(FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { RunCommand([this, item] { TreeItemClicked(item); }); });
     // Arrow keys in the tree select as clicks do. Only while the tree has the
     // focus: a rebuild moves the current item too, and that is no choice of
@@ -450,6 +459,7 @@ QWidget* TMainForm::BuildNodeInfoPage()
     FTextMemo->setGeometry(4, 82, 240, 90);
     FTextMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     FTextMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TSpellUnderline::Attach(FTextMemo);
     StretchToRight(FTextMemo, 8);
     FTextBox = std::make_unique<TNodeTextBox>(FTextMemo, textCaption);
     AddLabel(page, QStringLiteral("Options:"), QRect(4, 176, 72, 16), 7);
@@ -515,7 +525,7 @@ QWidget* TMainForm::BuildCanvasArea()
     FCanvas->SetSnapToGrid(true);
     FCanvas->SetShowMinimap(true);
     FCanvas->setMinimumSize(200, 150);
-    FCanvas->installEventFilter(this);
+
     layout->addWidget(FCanvas, 1);
     return host;
 }
@@ -573,6 +583,7 @@ QWidget* TMainForm::BuildCanvasToolbar()
 
 void TMainForm::ConnectCanvas()
 {
+    FCanvas->SetDocument(FDocument);
     connect(FCanvas, &TNodeCanvas::OnNodeSelect, this,
             [this](const QString& id) { RunCommand([this, id] { CanvasNodeSelected(id); }); });
     connect(FCanvas, &TNodeCanvas::OnNodeDblClick, this,
@@ -580,7 +591,6 @@ void TMainForm::ConnectCanvas()
     connect(FCanvas, &TNodeCanvas::OnConnectionMade, this, [this](const QString& from, const QString& to, int opt) {
         RunCommand([this, from, to, opt] { CanvasConnectionMade(from, to, opt); });
     });
-    connect(FCanvas, &TNodeCanvas::OnModified, this, [this] { RunCommand([this] { CanvasModified(); }); });
     connect(FCanvas, &TNodeCanvas::OnLog, this, [this](const QString& msg) { AddLog(msg); });
 }
 

@@ -3,6 +3,8 @@
 
 #include "shell/MainForm.h"
 
+#include "canvas/NodeCanvas.h"
+
 #include "export/ExportFiles.h"
 #include "export/ExportManager.h"
 #include "interchange/FormatRegistry.h"
@@ -66,10 +68,10 @@ bool TMainForm::RunManagerExport(TExportManager& manager, int format, const QStr
 void TMainForm::ExportJSON()
 {
     QString file;
-    if (!FProject || !AskExportFile(QStringLiteral("Export Dialogue JSON"), FilterOf(efJSON),
-                                    QStringLiteral("json"), FProject->NPCName(), file))
+    if (!Project() || !AskExportFile(QStringLiteral("Export Dialogue JSON"), FilterOf(efJSON),
+                                    QStringLiteral("json"), Project()->NPCName(), file))
         return;
-    TExportManager manager(FProject.get());
+    TExportManager manager(Project());
     if (RunManagerExport(manager, efJSON, file))
         AddLog(QStringLiteral("JSON export complete: ") + file);
     else
@@ -79,10 +81,10 @@ void TMainForm::ExportJSON()
 void TMainForm::ExportMSG()
 {
     QString file;
-    if (!FProject || !AskExportFile(QStringLiteral("Export .MSG File"), FilterOf(efMSG),
-                                    QStringLiteral("msg"), FProject->NPCName().toLower(), file))
+    if (!Project() || !AskExportFile(QStringLiteral("Export .MSG File"), FilterOf(efMSG),
+                                    QStringLiteral("msg"), Project()->NPCName().toLower(), file))
         return;
-    TExportManager manager(FProject.get());
+    TExportManager manager(Project());
     if (RunManagerExport(manager, efMSG, file))
         AddLog(QStringLiteral("MSG export complete: ") + file);
     else
@@ -92,10 +94,10 @@ void TMainForm::ExportMSG()
 void TMainForm::ExportSSL()
 {
     QString file;
-    if (!FProject || !AskExportFile(QStringLiteral("Export .SSL Script"), FilterOf(efSSL),
-                                    QStringLiteral("ssl"), FProject->NPCScript().toLower(), file))
+    if (!Project() || !AskExportFile(QStringLiteral("Export .SSL Script"), FilterOf(efSSL),
+                                    QStringLiteral("ssl"), Project()->NPCScript().toLower(), file))
         return;
-    TExportManager manager(FProject.get());
+    TExportManager manager(Project());
     // The script and its messages replace the old pair together: a pair on
     // disk always comes from one export, even after a kill half-way.
     manager.HoldFiles();
@@ -116,14 +118,14 @@ void TMainForm::ExportSSL()
 void TMainForm::ExportFMF()
 {
     QString file;
-    if (!FProject || !AskExportFile(QStringLiteral("Export .FMF File"), FMFFormat().FileFilter(),
-                                    QStringLiteral("fmf"), FProject->NPCScript().toLower() + QStringLiteral(".fmf"), file))
+    if (!Project() || !AskExportFile(QStringLiteral("Export .FMF File"), FMFFormat().FileFilter(),
+                                    QStringLiteral("fmf"), Project()->NPCScript().toLower() + QStringLiteral(".fmf"), file))
         return;
     TBusyCursor busy;
     TExportLog log;   // the FMF writer logs nothing; the counts below say it all
     TFormatContext context{TExportOptions(), log};
     context.Options.OutputPath = file;
-    const TFormatResult result = FMFFormat().Write(FProject.get(), context);
+    const TFormatResult result = FMFFormat().Write(Project(), context);
     if (result.Success) {
         AddLog(QStringLiteral("FMF export complete: %1 (%2 nodes)").arg(file).arg(result.NodeCount));
         if (result.WarningCount > 0)
@@ -138,11 +140,11 @@ void TMainForm::ExportFMF()
 void TMainForm::ExportEnginePackage()
 {
     QString folder;
-    if (!FProject || !FDialogs->AskFolder(QStringLiteral("Select Export Package Directory"), folder) || folder.isEmpty())
+    if (!Project() || !FDialogs->AskFolder(QStringLiteral("Select Export Package Directory"), folder) || folder.isEmpty())
         return;
     const QString sep = QDir::separator();
-    const QString output = FolderWithSeparator(folder) + FProject->NPCName().toLower() + QStringLiteral("_pkg") + sep;
-    TExportManager manager(FProject.get());
+    const QString output = FolderWithSeparator(folder) + Project()->NPCName().toLower() + QStringLiteral("_pkg") + sep;
+    TExportManager manager(Project());
     const TExportResult result = RunExport(manager, efPackage, output);
     CopyManagerLog(manager);
     if (!result.Success) {
@@ -160,17 +162,17 @@ void TMainForm::ExportEnginePackage()
 void TMainForm::ExportModPackage()
 {
     QString folder;
-    if (!FProject || !FDialogs->AskFolder(QStringLiteral("Select Mod Export Directory"), folder) || folder.isEmpty())
+    if (!Project() || !FDialogs->AskFolder(QStringLiteral("Select Mod Export Directory"), folder) || folder.isEmpty())
         return;
-    const QString output = FolderWithSeparator(folder) + QStringLiteral("mod_") + FProject->NPCName().toLower()
+    const QString output = FolderWithSeparator(folder) + QStringLiteral("mod_") + Project()->NPCName().toLower()
         + QDir::separator();
-    TExportManager manager(FProject.get());
+    TExportManager manager(Project());
     TWorldMapProject& map = manager.ModExporter().WorldMap();
     map.GenerateDefaultArea(QStringLiteral("Arroyo"), 100, 150, lsMedium);
     map.GenerateDefaultArea(QStringLiteral("Klamath"), 200, 100, lsSmall);
     map.GenerateDefaultArea(QStringLiteral("Den"), 150, 200, lsLarge);
     for (size_t i = 0; i < map.Areas().size(); ++i)
-        map.Areas()[i]->SetName(FProject->Name() + QStringLiteral(" Location %1").arg(i));
+        map.Areas()[i]->SetName(Project()->Name() + QStringLiteral(" Location %1").arg(i));
     if (RunManagerExport(manager, efMod, output)) {
         AddLog(QStringLiteral("Mod export complete: CITY.TXT, WORLD.TXT generated."));
         FDialogs->Inform(QStringLiteral("Mod package exported successfully!\r\nFiles written to:\r\n") + output);
@@ -182,17 +184,16 @@ void TMainForm::ExportModPackage()
 void TMainForm::ExportGameScript()
 {
     QString folder;
-    if (!FProject || !FDialogs->AskFolder(QStringLiteral("Select Game Script Folder"), folder) || folder.isEmpty())
+    if (!Project() || !FDialogs->AskFolder(QStringLiteral("Select Game Script Folder"), folder) || folder.isEmpty())
         return;
-    TExportManager manager(FProject.get());
-    const TExportResult result = RunExport(manager, efGameScript, folder);
+    TExportManager manager(Project());
+    // New message numbers are part of the project now: one undo step.
+    TExportResult result;
+    RunProjectWindow(QStringLiteral("Message numbers"), [&] { result = RunExport(manager, efGameScript, folder); });
     // The manager's lines after its time stamp; its warnings are warning lines here.
     constexpr int StampLength = 10;
     for (const QString& line : manager.Log())
         AddLog(line, line.mid(StampLength).startsWith(QLatin1String("WARNING: ")) ? llWarning : llInfo);
-    // New message numbers are part of the project now.
-    if (result.MessagesNumbered > 0)
-        MarkModified();
     if (!result.Success) {
         AddLog(QStringLiteral("Game script export failed."), llError);
         for (const QString& error : result.Errors)
@@ -230,21 +231,20 @@ void TMainForm::ImportFile(const TDialogueFormat& format, const QString& file, c
             AddLog(QStringLiteral("  ") + ImportLog::Printable(line));
         return;
     }
-    // The import replaces the project without asking; the undo point keeps
-    // the replaced document reachable.
-    if (FProject)
-        RecordUndoPoint();
     imported->SetName(ExportFiles::BaseNameWithoutExtension(file));
     // Saving must ask for a name: the project file would replace the
     // imported script, message or FMF file.
     imported->SetFilePath(QString());
-    ReplaceProject(std::move(imported), true);
+    // The import replaces the project's content without asking, as one undo
+    // step that keeps the replaced document reachable.
+    RunProjectWindow(kind + QStringLiteral(" import"), [&] { Project()->TakeContentFrom(*imported); });
+    FCanvas->FitAll();
     AddLog(kind + QStringLiteral(" import complete: %1 nodes imported.").arg(result.NodeCount));
     for (const QString& line : outcome.Report)
         AddLog(QStringLiteral("  ") + ImportLog::Printable(line));
     if (result.TotalWarnings() > 0)
         AddLog(QStringLiteral("%1 warnings during import.").arg(result.TotalWarnings()), llWarning);
-    UpdateTitle();
+    UpdateTitle();   // no file name any more
 }
 
 void TMainForm::ImportGameScript()

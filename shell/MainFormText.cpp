@@ -60,6 +60,11 @@ QString StatisticsLine(const TDialogueProject& project)
     qsizetype options = 0;
     for (const auto& node : project.Nodes())
         options += qsizetype(node->PlayerOptions().size());
+    return StatisticsLine(project, options);
+}
+
+QString StatisticsLine(const TDialogueProject& project, qsizetype options)
+{
     return QStringLiteral("Nodes: %1  |  Options: %2  |  Float msgs: %3")
         .arg(project.NodeCount())
         .arg(options)

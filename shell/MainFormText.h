@@ -27,6 +27,8 @@ QString TreeFloatGroupCaption(int count);
 QString TreeFloatCaption(const TFloatMessage& message);
 
 QString StatisticsLine(const TDialogueProject& project);
+// With the option total counted already.
+QString StatisticsLine(const TDialogueProject& project, qsizetype options);
 QString NodeCounter(const TDialogueProject* project, int selectedCount);
 QString ZoomCounter(float zoom);
 // The four status panels.

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace {
 
 // The box turns CR LF into LF; a stored text that differs only so is the
@@ -42,6 +44,7 @@ qsizetype TNodeTextBox::CutLength(const QString& text)
 void TNodeTextBox::Show(const TDialogueNode* node)
 {
     if (!node) {
+        FShownID.clear();
         FShownLength = 0;
         FCut = false;
         FMemo->clear();
@@ -49,22 +52,36 @@ void TNodeTextBox::Show(const TDialogueNode* node)
         return;
     }
     const QString& text = node->Text();
+    // Showing the same text again (the node moved, or changed elsewhere)
+    // keeps the box, its cursor and its scroll position as they are.
+    if (FShownID == node->ID() && FShownLength == CutLength(text)
+        && SameText(FMemo->toPlainText(), QStringView(text).left(FShownLength)))
+        return;
+    FShownID = node->ID();
     FShownLength = CutLength(text);
     FCut = FShownLength < text.size();
     FMemo->setPlainText(FCut ? text.left(FShownLength) : text);
     FCaption->setText(CaptionFor(FShownLength, text.size()));
 }
 
-bool TNodeTextBox::Differs(const TDialogueNode& node) const
-{
-    return !SameText(FMemo->toPlainText(), QStringView(node.Text()).left(FShownLength));
-}
-
-void TNodeTextBox::ApplyTo(TDialogueNode& node)
+bool TNodeTextBox::TakeEdit(const TDialogueNode& node, qsizetype& position, qsizetype& length, QString& with)
 {
     const QString shown = FMemo->toPlainText();
-    node.ReplaceTextPart(0, FShownLength, shown);
+    const QStringView stored = QStringView(node.Text()).left(FShownLength);
+    if (SameText(shown, stored))
+        return false;
+    const qsizetype common = std::min(shown.size(), stored.size());
+    qsizetype head = 0;
+    while (head < common && shown.at(head) == stored.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && shown.at(shown.size() - 1 - tail) == stored.at(stored.size() - 1 - tail))
+        ++tail;
+    position = head;
+    length = stored.size() - head - tail;
+    with = shown.mid(head, shown.size() - head - tail);
     FShownLength = shown.size();
     if (FCut)
-        FCaption->setText(CaptionFor(FShownLength, node.Text().size()));
+        FCaption->setText(CaptionFor(FShownLength, node.Text().size() - length + with.size()));
+    return true;
 }

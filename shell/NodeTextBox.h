@@ -19,11 +19,11 @@ public:
 
     // Fills the box with the node's text, or empties it for null.
     void Show(const TDialogueNode* node);
-    // Whether the box's contents differ from the part of the node's text
-    // it holds.
-    bool Differs(const TDialogueNode& node) const;
-    // Writes the box's contents over that part.
-    void ApplyTo(TDialogueNode& node);
+    // The piece of the node's text the box's contents replace, as the
+    // smallest stretch that differs: `length` characters at `position` by
+    // `with`. False when the box holds the node's text. The box counts the
+    // piece as written.
+    bool TakeEdit(const TDialogueNode& node, qsizetype& position, qsizetype& length, QString& with);
     // Whether the box holds less than the whole text.
     bool IsCut() const { return FCut; }
 
@@ -34,6 +34,7 @@ public:
 private:
     QPlainTextEdit* FMemo;
     QLabel* FCaption;
+    QString FShownID;             // the node whose text the box holds
     qsizetype FShownLength = 0;   // characters of the stored text in the box
     bool FCut = false;
 };

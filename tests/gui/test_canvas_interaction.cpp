@@ -78,20 +78,22 @@ protected:
     QStringList Logs;
 };
 
-TEST_F(CanvasInteraction, ClickSelectsAndMarksModified)
+TEST_F(CanvasInteraction, ClickSelectsWithoutMarkingModified)
 {
     Click(&W, Centre(A));
     EXPECT_EQ(Selected(), QStringList{A->ID()});
     EXPECT_TRUE(A->Selected());
-    EXPECT_EQ(Events, (QStringList{"select " + A->ID(), "modified"}));
-    EXPECT_TRUE(P.Modified());
+    // A click changes nothing in the project: it is not modified.
+    EXPECT_EQ(Events, QStringList{"select " + A->ID()});
+    EXPECT_FALSE(P.Modified());
+    EXPECT_FALSE(W.Document()->CanUndo());
     EXPECT_EQ(W.Action(), ncaNone);
 
     Events.clear();
     Click(&W, Centre(B));
     EXPECT_EQ(Selected(), QStringList{B->ID()});
     EXPECT_FALSE(A->Selected());
-    EXPECT_EQ(Events, (QStringList{"select " + B->ID(), "modified"}));
+    EXPECT_EQ(Events, QStringList{"select " + B->ID()});
 }
 
 TEST_F(CanvasInteraction, CtrlClickTogglesAndPressOnSelectedKeepsTheGroup)
@@ -102,7 +104,7 @@ TEST_F(CanvasInteraction, CtrlClickTogglesAndPressOnSelectedKeepsTheGroup)
     Events.clear();
     Click(&W, Centre(A));                       // already selected: group stays
     EXPECT_EQ(Selected(), (QStringList{A->ID(), B->ID()}));
-    EXPECT_EQ(Events, QStringList{"modified"});
+    EXPECT_TRUE(Events.isEmpty());
     Click(&W, Centre(A), Qt::ControlModifier);  // toggled off
     EXPECT_EQ(Selected(), QStringList{B->ID()});
     EXPECT_FALSE(A->Selected());
@@ -277,13 +279,13 @@ TEST_F(CanvasInteraction, ReleaseLostToAnotherWindowEndsTheGesture)
     Press(&W, Centre(A));
     Move(&W, Centre(A) + QPoint(5, 5), Qt::NoButton);
     EXPECT_EQ(W.Action(), ncaNone);
-    EXPECT_EQ(Events, (QStringList{"select " + A->ID(), "modified"}));
+    EXPECT_EQ(Events, QStringList{"select " + A->ID()});   // it moved nothing
 }
 
 TEST_F(CanvasInteraction, DoubleClickReportsTheNodeAfterItsPressesAndReleases)
 {
     DoubleClick(&W, Centre(B));
-    EXPECT_EQ(Events, (QStringList{"select " + B->ID(), "modified", "modified", "dbl " + B->ID()}));
+    EXPECT_EQ(Events, (QStringList{"select " + B->ID(), "dbl " + B->ID()}));
     Events.clear();
     DoubleClick(&W, {900, 550});
     EXPECT_TRUE(Events.isEmpty());
@@ -486,13 +488,14 @@ TEST_F(CanvasInteraction, NodesRemovedBehindTheCanvasAreForgotten)
     EXPECT_EQ(W.RenderToImage().size(), QSize(1000, 600));
 }
 
-TEST_F(CanvasInteraction, SetProjectCentresAndKeepsFlags)
+TEST_F(CanvasInteraction, SetProjectCentresAndClearsTheSelection)
 {
     Click(&W, Centre(A));
     W.ZoomIn();
     W.SetProject(&P);
     EXPECT_TRUE(Selected().isEmpty());
-    EXPECT_TRUE(A->Selected());
+    // No node is drawn selected that is not in the selection.
+    EXPECT_FALSE(A->Selected());
     EXPECT_EQ(W.Zoom(), 1.0f);
     EXPECT_EQ(QPoint(W.OffsetX(), W.OffsetY()), QPoint(500, 300));
 }

@@ -337,7 +337,7 @@ TEST_F(CanvasRender, RubberBandAndConnectionBeingDragged)
     S.Selecting = true;
     S.SelectRect = {500, 100, 700, 160};
     S.Action = ncaConnecting;
-    S.ConnectFrom = a;
+    S.ConnectFromID = a->ID();
     S.LastMousePos = QPoint(900, 260);
     const QImage img = Render();
     EXPECT_EQ(At(img, 501, 100), Rgb(Th().AccentPrimary));    // dashes start at the corner

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QLabel>
 #include <QTimer>
 
 
@@ -99,6 +100,8 @@ TEST_F(MainAI, DialogueTreeAddsItsRootAsAStartNode)
     ASSERT_EQ(root->PlayerOptions().size(), 1u);
     EXPECT_EQ(root->PlayerOptions()[0]->Text, QStringLiteral("I need supplies"));
     EXPECT_EQ(LogTexts().last(), QStringLiteral("  AI dialogue tree added to project"));
+    // The canvas's counter follows the insertion.
+    EXPECT_TRUE(Window->findChild<QLabel*>(QStringLiteral("lblNodes"))->text().startsWith(QStringLiteral("Nodes: 2  |")));
     ExpectUndoGivesBackTheProject();
 }
 
@@ -125,7 +128,8 @@ TEST_F(MainAI, SpriteSheetIsSavedBesideTheProject)
     EXPECT_EQ(Dialogs->Informations.last(),
               QStringLiteral("Sprite sheet saved to:\r\n") + QDir(Path(QStringLiteral("sprites"))).filePath(sheets[0])
                   + QStringLiteral("\r\n\r\nAttach this sprite to a node manually via node properties."));
-    EXPECT_TRUE(Window->Project()->Modified());
+    // The sheet is a file beside the project; the project itself is as saved.
+    EXPECT_FALSE(Window->Project()->Modified());
 }
 
 TEST_F(MainAI, CancelledWindowsLeaveTheProjectAlone)

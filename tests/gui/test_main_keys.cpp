@@ -122,7 +122,7 @@ TEST_F(MainKeys, TypingInTheNodeTextIsOneUndoStep)
 {
     Window->AddNodeOfType(ntNPCDialogue);
     const QString before = DocumentText(*Window->Project());
-    Window->CanvasNodeSelected(QStringLiteral("Node001"));
+    Window->Document()->SelectOnly(QStringLiteral("Node001"));
     auto* memo = Window->findChild<QPlainTextEdit*>(QStringLiteral("memoNodeText"));
     ASSERT_NE(memo, nullptr);
     memo->setFocus();
@@ -151,7 +151,8 @@ TEST_F(MainKeys, LongNodeTextIsEditedThroughItsFirstPart)
     text += QStringLiteral("THE END");
     Window->Project()->NodeAt(0)->SetText(text);
     const QString before = DocumentText(*Window->Project());
-    Window->CanvasNodeSelected(QStringLiteral("Node001"));
+    Window->Document()->ClearSelection();   // the text was set behind the panel's back
+    Window->Document()->SelectOnly(QStringLiteral("Node001"));
     auto* memo = Window->findChild<QPlainTextEdit*>(QStringLiteral("memoNodeText"));
     auto* caption = Window->findChild<QLabel*>(QStringLiteral("lblNodeTextCaption"));
     ASSERT_NE(memo, nullptr);
@@ -187,7 +188,8 @@ TEST_F(MainKeys, ShortNodeTextIsShownWholeUnderAPlainCaption)
 {
     Window->AddNodeOfType(ntNPCDialogue);
     Window->Project()->NodeAt(0)->SetText(QStringLiteral("Halt!\r\nWho goes there?"));
-    Window->CanvasNodeSelected(QStringLiteral("Node001"));
+    Window->Document()->ClearSelection();   // the text was set behind the panel's back
+    Window->Document()->SelectOnly(QStringLiteral("Node001"));
     auto* memo = Window->findChild<QPlainTextEdit*>(QStringLiteral("memoNodeText"));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Halt!\nWho goes there?"));
     EXPECT_EQ(Window->findChild<QLabel*>(QStringLiteral("lblNodeTextCaption"))->text(), QStringLiteral("Text:"));
@@ -205,8 +207,10 @@ TEST_F(MainKeys, ArrowKeysInTheTreeSelectNodes)
     ASSERT_NE(tree, nullptr);
     tree->setFocus();
     QTreeWidgetItem* group = tree->topLevelItem(0)->child(0);
+    // The tree shows the selected node (the one added last) in its group.
+    EXPECT_TRUE(group->isExpanded());
+    EXPECT_EQ(tree->currentItem(), group->child(1));
     tree->setCurrentItem(group);
-    QTest::keyClick(tree, Qt::Key_Right);   // opens the group
     QTest::keyClick(tree, Qt::Key_Down);
     EXPECT_EQ(Window->SelectedNodeID(), QStringLiteral("Node001"));
     QTest::keyClick(tree, Qt::Key_Down);

@@ -74,14 +74,14 @@ TEST_F(MainWindow, StartUpLogTitleMenusAndChecks)
     EXPECT_EQ(Window->windowTitle(), TitlePrefix + "New Dialogue");
     EXPECT_FALSE(Action("miUndo")->isEnabled());
     Window->Undo();
-    EXPECT_EQ(LogTexts().last(), "  Nothing to undo.");
+    EXPECT_EQ(LogTexts().last().toStdString(), "  Nothing to undo.");
     Window->Redo();
     EXPECT_EQ(LogTexts().last(), "  Nothing to redo.");
 
     const QMenu* file = Window->findChild<QMenu*>("miFile");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(Captions(file), QStringList({ "&New Project", "&Open Project...", "&Save", "Save &As...", "-",
-                                            "Export &Game Script...", "-", "E&xit", "-", "Recent Projects" }));
+                                            "Export &Game Script...", "Export &Voice Script...", "-", "E&xit", "-", "Recent Projects" }));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Action(QStringLiteral("miTheme%1").arg(i))->isChecked(), i == 0);
     for (const char* toggle : { "miShowGrid", "miSnapToGrid", "miShowMinimap" })
@@ -257,7 +257,8 @@ TEST_F(MainWindow, UndoRedoOfDeleteRestoresTheExactProject)
     EXPECT_FALSE(Action("miUndo")->isEnabled());
     EXPECT_TRUE(Action("miRedo")->isEnabled());
     EXPECT_EQ(Window->findChild<QTreeWidget*>("tvProject")->topLevelItem(0)->text(0), "Brana Talk  [3 nodes]");
-    EXPECT_TRUE(Window->Canvas()->SelectedNodes().isEmpty());
+    // The step gives back the selection it had: the three nodes.
+    EXPECT_EQ(Window->Canvas()->SelectedNodes().size(), 3);
 
     Trigger("miRedo");
     EXPECT_EQ(LogTexts().last(), "  Redo: (state restored)");
@@ -315,7 +316,7 @@ TEST_F(MainWindow, ValidationAutoFixCanBeTakenBack)
     OpenFile(Path("a.tlw"));
     Window->Project()->NodeAt(0)->PlayerOptions()[1]->TargetNodeID = QStringLiteral("Deleted");
     const QString broken = DocumentText(*Window->Project());
-    const int pointsBefore = Window->History().UndoCount();
+    const int pointsBefore = Window->Document()->UndoStack()->count();
     QStringList messages;
     AIWindowTest::AnswerWhenOpen<TValidationForm>([&](TValidationForm* form) {
         form->SetMessageSink([&](QWidget*, const QString& text) { messages << text; });
@@ -326,7 +327,7 @@ TEST_F(MainWindow, ValidationAutoFixCanBeTakenBack)
     ASSERT_EQ(messages, QStringList { "Auto-fixed 1 broken link(s)." });
     EXPECT_TRUE(Window->Project()->NodeAt(0)->PlayerOptions()[1]->TargetNodeID.isEmpty());
     EXPECT_TRUE(Window->windowTitle().contains(" *"));
-    EXPECT_EQ(Window->History().UndoCount(), pointsBefore + 1);
+    EXPECT_EQ(Window->Document()->UndoStack()->count(), pointsBefore + 1);
 
     Trigger("miUndo");
     EXPECT_EQ(DocumentText(*Window->Project()), broken);
@@ -385,11 +386,11 @@ TEST_F(MainWindow, ConnectionsAreWrittenLoggedAndUndone)
     EXPECT_EQ(Window->Project()->FindNode("Node003")->NextNodeID(), "Node001");
 
     const QString beforeBad = DocumentText(*Window->Project());
-    Window->Project()->SetModified(false);
+    Window->Document()->SetModified(false);
     Q_EMIT canvas->OnConnectionMade("Node001", "Node002", 5);
     EXPECT_EQ(LogTexts().last(), "  ERROR: optIdx 5 out of range for Node001 (count=2)");
     EXPECT_EQ(DocumentText(*Window->Project()), beforeBad);
-    EXPECT_TRUE(Window->Project()->Modified());
+    EXPECT_FALSE(Window->Project()->Modified());   // nothing changed
 
     const int lines = Window->LogLines().size();
     Q_EMIT canvas->OnConnectionMade("Node404", "Node001", -1);   // missing source: nothing
@@ -397,8 +398,10 @@ TEST_F(MainWindow, ConnectionsAreWrittenLoggedAndUndone)
 
     Trigger("miUndo");
     Trigger("miUndo");
-    Trigger("miUndo");
     EXPECT_EQ(DocumentText(*Window->Project()), original);
+    EXPECT_FALSE(Action("miUndo")->isEnabled());   // the failed connection left no step
+    Window->Undo();
+    EXPECT_EQ(LogTexts().last(), "  Nothing to undo.");
 }
 
 TEST_F(MainWindow, DragOnTheCanvasIsOneUndoPoint)
@@ -414,14 +417,14 @@ TEST_F(MainWindow, DragOnTheCanvasIsOneUndoPoint)
     // A click that moves nothing leaves no undo point.
     CanvasTest::Click(canvas, NodeCentre(canvas, node));
     EXPECT_EQ(Window->SelectedNodeID(), "Node002");
-    EXPECT_FALSE(Window->History().CanUndo());
+    EXPECT_FALSE(Window->Document()->CanUndo());
 
     const QPoint from = NodeCentre(canvas, node);
     CanvasTest::Drag(canvas, from, from + QPoint(120, 80));
     node = Window->Project()->FindNode("Node002");
     ASSERT_NE(node->X(), x0);
     const int x1 = node->X(), y1 = node->Y();
-    EXPECT_EQ(Window->History().UndoCount(), 1);
+    EXPECT_EQ(Window->Document()->UndoStack()->count(), 1);
     EXPECT_TRUE(Window->windowTitle().contains(" *"));
 
     Trigger("miUndo");
@@ -442,7 +445,7 @@ TEST_F(MainWindow, AddNodeButtonsSetAsStartAndProjectInfo)
     EXPECT_EQ(LogTexts().last(), "  Added node: Player Reply");
     EXPECT_EQ(Window->SelectedNodeID(), Window->Project()->NodeAt(0)->ID());
     EXPECT_EQ(Window->findChild<QLabel*>("lblNodes")->text(), "Nodes: 1  |  Selected: 1");
-    EXPECT_TRUE(Window->History().CanUndo());
+    EXPECT_TRUE(Window->Document()->CanUndo());
 
     Window->findChild<QPushButton*>("btnSetStart")->click();
     EXPECT_EQ(LogTexts().last(), "  Start node set to: Node001");

@@ -1,11 +1,10 @@
-// The main window's plain logic: texts, recent list, undo history, project
+// The main window's plain logic: texts, recent list, project
 // copies and the file-dialog filters.
 
 #include "project/gui/QtProjectDialogs.h"
 #include "shell/MainFormText.h"
-#include "shell/ProjectSnapshot.h"
+#include "document/ProjectSnapshot.h"
 #include "shell/RecentList.h"
-#include "shell/UndoHistory.h"
 
 #include "test_main_support.h"
 
@@ -250,100 +249,6 @@ TEST(ProjectSnapshotTest, RestoreKeepsTargetIdentityAndFilePath)
     EXPECT_EQ(target.FindNode(QStringLiteral("Node001")), target.NodeAt(0));
     target.SetFilePath(snapshot->FilePath());
     EXPECT_EQ(MainTest::DocumentText(target), MainTest::DocumentText(*snapshot));
-}
-
-TEST(UndoHistoryTest, UndoAndRedoRestoreExactStates)
-{
-    auto p = RichProject();
-    const QString before = MainTest::DocumentText(*p);
-    TUndoHistory h;
-    EXPECT_FALSE(h.Undo(*p));
-    h.Record(*p);
-    p->RemoveNode(QStringLiteral("Node001"));
-    const QString after = MainTest::DocumentText(*p);
-    ASSERT_TRUE(h.Undo(*p));
-    EXPECT_EQ(MainTest::DocumentText(*p), before);
-    EXPECT_FALSE(h.CanUndo());
-    ASSERT_TRUE(h.CanRedo());
-    ASSERT_TRUE(h.Redo(*p));
-    EXPECT_EQ(MainTest::DocumentText(*p), after);
-    EXPECT_TRUE(h.CanUndo());
-    EXPECT_FALSE(h.CanRedo());
-}
-
-TEST(UndoHistoryTest, RecordingClearsRedoAndKeepsTwentyNewest)
-{
-    TDialogueProject p;
-    TUndoHistory h;
-    for (int i = 0; i < 25; ++i) {
-        p.SetName(QStringLiteral("v%1").arg(i));
-        h.Record(p);
-    }
-    EXPECT_EQ(h.UndoCount(), 20);
-    p.SetName(QStringLiteral("now"));
-    int steps = 0;
-    while (h.Undo(p))
-        ++steps;
-    EXPECT_EQ(steps, 20);
-    EXPECT_EQ(p.Name(), "v5");   // v0..v4 were dropped
-    EXPECT_EQ(h.RedoCount(), 20);
-    h.Record(p);
-    EXPECT_EQ(h.RedoCount(), 0);
-}
-
-TEST(UndoHistoryTest, NodePointsMixWithWholePointsAndKeepTheNodeObject)
-{
-    auto p = RichProject();
-    TUndoHistory h;
-    const QString original = MainTest::DocumentText(*p);
-    TDialogueNode* node = p->NodeAt(0);
-
-    h.RecordNode(*node);   // typing in the node
-    node->SetText(QStringLiteral("typed"));
-    node->SetSpeaker(QStringLiteral("Someone"));
-    const QString typed = MainTest::DocumentText(*p);
-    h.Record(*p);          // a structural change after it
-    p->AddNode(ntComment);
-    const QString grown = MainTest::DocumentText(*p);
-    EXPECT_EQ(h.UndoCount(), 2);
-
-    ASSERT_TRUE(h.Undo(*p));
-    EXPECT_EQ(MainTest::DocumentText(*p), typed);
-    ASSERT_TRUE(h.Undo(*p));
-    EXPECT_EQ(MainTest::DocumentText(*p), original);
-    // Options, scripts and memory-only fields came back with the node.
-    EXPECT_EQ(p->NodeAt(0)->PlayerOptions()[0]->Conditions.size(), 1);
-    EXPECT_EQ(p->NodeAt(0)->Scripts().size(), 1u);
-    EXPECT_FALSE(h.CanUndo());
-
-    ASSERT_TRUE(h.Redo(*p));
-    EXPECT_EQ(MainTest::DocumentText(*p), typed);
-    ASSERT_TRUE(h.Redo(*p));
-    EXPECT_EQ(MainTest::DocumentText(*p), grown);
-    EXPECT_FALSE(h.Redo(*p));
-
-    // Restoring a node point changes the node in place.
-    TDialogueNode* same = p->NodeAt(0);
-    h.RecordNode(*same);
-    same->SetText(QStringLiteral("again"));
-    ASSERT_TRUE(h.Undo(*p));
-    EXPECT_EQ(p->NodeAt(0), same);
-    EXPECT_EQ(same->Text(), QStringLiteral("typed"));
-}
-
-TEST(UndoHistoryTest, NodePointWhoseNodeIsGoneIsSkipped)
-{
-    TDialogueProject p;
-    p.SetName(QStringLiteral("before"));
-    TUndoHistory h;
-    h.Record(p);
-    p.SetName(QStringLiteral("after"));
-    TDialogueNode* node = p.AddNode(ntNPCDialogue);
-    h.RecordNode(*node);
-    p.ClearNodes();   // only a hand-made sequence can do this
-    ASSERT_TRUE(h.Undo(p));
-    EXPECT_EQ(p.Name(), QStringLiteral("before"));
-    EXPECT_FALSE(h.CanUndo());
 }
 
 TEST(QtProjectDialogsTest, FileTypesBecomeNameFilters)

@@ -77,9 +77,9 @@ TEST_F(Package, ControlFieldsDescribeTheEditor)
     // libraries, and the font the captions' symbols are drawn from.
     const QString depends = Field("Depends");
     for (const char* package : {"libc6 (>=", "libqt6core6 (>=", "libqt6gui6 (>=", "libqt6widgets6 (>=",
-                                "libstdc++6 (>=", "fonts-dejavu-core"})
+                                "libstdc++6 (>=", "libhunspell-1.7-0", "fonts-dejavu-core"})
         EXPECT_TRUE(depends.contains(QLatin1String(package))) << package << " missing from " << depends.toStdString();
-    EXPECT_EQ(Field("Recommends"), "qt6-wayland");
+    EXPECT_EQ(Field("Recommends"), "qt6-wayland, hunspell-en-us | hunspell-dictionary");
 
     const QStringList description = Field("Description").split(QLatin1Char('\n'));
     ASSERT_GE(description.size(), 2);

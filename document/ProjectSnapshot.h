@@ -13,9 +13,16 @@ namespace ProjectSnapshot {
 std::unique_ptr<TDialogueProject> Clone(const TDialogueProject& source);
 std::unique_ptr<TDialogueNode> CloneNode(const TDialogueNode& source);
 
-// Puts every field of `saved` into `target`, a node of the same ID and
-// type, keeping the target object that the project and canvas point to.
+// Puts every field of `saved` (its type too) into `target`, a node of the
+// same ID, keeping the target object and its selection flag.
 void RestoreNode(TDialogueNode& target, const TDialogueNode& saved);
+
+// Whether two nodes hold the same document: every field the editors can
+// change, the memory-only ones too; the selection flag is view state and
+// does not count.
+bool SameNode(const TDialogueNode& a, const TDialogueNode& b);
+bool SameOption(const TPlayerOption& a, const TPlayerOption& b);
+bool SameFloatMessage(const TFloatMessage& a, const TFloatMessage& b);
 
 // Puts the document of `snapshot` into `target`, keeping the target's
 // identity (other windows hold a pointer to it) and its file path.

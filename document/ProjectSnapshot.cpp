@@ -1,4 +1,4 @@
-#include "shell/ProjectSnapshot.h"
+#include "document/ProjectSnapshot.h"
 
 namespace {
 
@@ -66,6 +66,7 @@ void CopyProperties(TDialogueProject& to, const TDialogueProject& from)
     to.GlobalVars() = from.GlobalVars();
     to.Tags() = from.Tags();
     to.Locales() = from.Locales();
+    to.ProjectDictionary() = from.ProjectDictionary();
     to.GameScript() = from.GameScript();
     to.Translations() = from.Translations();
 }
@@ -81,9 +82,57 @@ std::unique_ptr<TDialogueNode> CloneNode(const TDialogueNode& source)
     return copy;
 }
 
+
 void RestoreNode(TDialogueNode& target, const TDialogueNode& saved)
 {
+    const bool selected = target.Selected();
+    target.SetNodeType(saved.NodeType());
     CopyNodeFields(target, saved);
+    target.SetSelected(selected);
+}
+
+bool SameOption(const TPlayerOption& a, const TPlayerOption& b)
+{
+    return a.ID == b.ID && a.Text == b.Text && a.TargetNodeID == b.TargetNodeID && a.Conditions == b.Conditions
+        && a.HasSkillCheck == b.HasSkillCheck && a.SkillCheck == b.SkillCheck && a.IsHidden == b.IsHidden
+        && a.ScriptOnSelect == b.ScriptOnSelect && a.ReputationRequired == b.ReputationRequired
+        && a.KarmaRequired == b.KarmaRequired && a.ItemRequired == b.ItemRequired
+        && a.IntelligenceRequired == b.IntelligenceRequired && a.Reaction == b.Reaction
+        && a.MsgNumber == b.MsgNumber && a.Guard == b.Guard;
+}
+
+bool SameFloatMessage(const TFloatMessage& a, const TFloatMessage& b)
+{
+    return a.ID == b.ID && a.Category == b.Category && a.Text == b.Text && a.Priority == b.Priority
+        && a.Weight == b.Weight && a.Condition == b.Condition && a.TimedDuration == b.TimedDuration
+        && a.IsAmbient == b.IsAmbient && a.IsCombatTaunt == b.IsCombatTaunt
+        && a.IsContextSensitive == b.IsContextSensitive && a.LocaleKey == b.LocaleKey && a.MsgNumber == b.MsgNumber;
+}
+
+bool SameNode(const TDialogueNode& a, const TDialogueNode& b)
+{
+    if (a.ID() != b.ID() || a.NodeType() != b.NodeType() || a.Text() != b.Text() || a.Speaker() != b.Speaker()
+        || a.PortraitFile() != b.PortraitFile() || a.VoiceFile() != b.VoiceFile() || a.X() != b.X()
+        || a.Y() != b.Y() || a.Width() != b.Width() || a.Height() != b.Height() || a.Color() != b.Color()
+        || a.Comment() != b.Comment() || a.QuestID() != b.QuestID() || a.QuestFlag() != b.QuestFlag()
+        || a.ScriptFile() != b.ScriptFile() || a.Reputation() != b.Reputation() || a.Karma() != b.Karma()
+        || a.Tag() != b.Tag() || a.Notes() != b.Notes() || a.NextNodeID() != b.NextNodeID()
+        || a.IsStartNode() != b.IsStartNode() || a.RandomWeight() != b.RandomWeight()
+        || a.CombatScript() != b.CombatScript() || a.TradeInventory() != b.TradeInventory()
+        || a.MsgNumber() != b.MsgNumber() || a.ProcedureName() != b.ProcedureName()
+        || a.OriginalID() != b.OriginalID() || a.Conditions() != b.Conditions()
+        || a.PlayerOptions().size() != b.PlayerOptions().size() || a.Scripts().size() != b.Scripts().size())
+        return false;
+    for (size_t i = 0; i < a.PlayerOptions().size(); ++i)
+        if (!SameOption(*a.PlayerOptions()[i], *b.PlayerOptions()[i]))
+            return false;
+    for (size_t i = 0; i < a.Scripts().size(); ++i) {
+        const TNodeScript& x = *a.Scripts()[i];
+        const TNodeScript& y = *b.Scripts()[i];
+        if (x.EventType != y.EventType || x.ScriptCode != y.ScriptCode || x.IsEnabled != y.IsEnabled)
+            return false;
+    }
+    return true;
 }
 
 std::unique_ptr<TDialogueProject> Clone(const TDialogueProject& source)
