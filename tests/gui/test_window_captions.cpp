@@ -12,11 +12,16 @@
 #include "ai/TileText.h"
 #include "canvas/NodeCanvas.h"
 #include "editors/AssetBrowser.h"
+#include "editors/FindReplaceForm.h"
 #include "editors/FloatMessageEditor.h"
+#include "editors/GoToNodeForm.h"
 #include "editors/Localization.h"
 #include "editors/NodeProperties.h"
 #include "editors/ScriptEditor.h"
 #include "editors/SkillCheckEditor.h"
+#include "editors/SpellingForm.h"
+#include "editors/StatisticsForm.h"
+#include "editors/TranslationsForm.h"
 #include "editors/ValidationTools.h"
 #include "preview/gui/PreviewForm.h"
 #include "project/AppPaths.h"
@@ -421,6 +426,14 @@ protected:
             { "ai_writer", [this] { return std::unique_ptr<QWidget>(std::make_unique<TfrmAIDialogue>(nullptr, Settings.get())); } },
             { "ai_tree", [this] { return std::unique_ptr<QWidget>(std::make_unique<TAIDialogueTreeForm>(nullptr, Settings.get())); } },
             { "ai_sprite", [] { return std::unique_ptr<QWidget>(std::make_unique<TfrmAISprte>(nullptr)); } },
+            { "find_replace", [this] {
+                 TProjectEditHooks hooks;
+                 hooks.Project = [this] { return &Project; };
+                 return std::unique_ptr<QWidget>(std::make_unique<TFindReplaceForm>(nullptr, hooks)); } },
+            { "go_to_node", [this] { return std::unique_ptr<QWidget>(std::make_unique<TGoToNodeForm>(nullptr, &Project)); } },
+            { "spelling", [] { return std::unique_ptr<QWidget>(std::make_unique<TSpellingForm>(nullptr)); } },
+            { "statistics", [this] { return std::unique_ptr<QWidget>(std::make_unique<TStatisticsForm>(nullptr, Project)); } },
+            { "translations", [this] { return std::unique_ptr<QWidget>(std::make_unique<TTranslationsForm>(nullptr, &Project)); } },
         };
     }
 
