@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,15 @@ double BestCpuSecondsInChild(int runs, const std::function<void()>& work)
             best = std::min(best, used);
     }
     return best;
+}
+
+double Median(int runs, const std::function<double()>& once)
+{
+    std::vector<double> figures;
+    for (int i = 0; i < runs; ++i)
+        figures.push_back(once());
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
 }
 
 }

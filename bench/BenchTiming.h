@@ -20,5 +20,8 @@ double BestCpuSecondsInChild(int runs, const std::function<void()>& work);
 // Runs `work` in a child process and hands back the number it measured
 // there (-1 when the child could not run or report).
 double InChild(const std::function<double()>& work);
+// The median of `runs` figures that `once` measures, for steps too short
+// for the best of a few runs to mean much.
+double Median(int runs, const std::function<double()>& once);
 
 }

@@ -38,15 +38,6 @@ namespace {
 
 constexpr int Rounds = 41;
 
-double MedianUs(int rounds, const std::function<double()>& once)
-{
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i)
-        times.push_back(once());
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 double ElapsedUs(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e3; }
 
 size_t HeapInUse()
@@ -110,7 +101,7 @@ TTimes Measure(int nodeCount)
     const QString a = QStringLiteral("Node%1").arg(nodeCount / 2, 3, 10, QLatin1Char('0'));
     const QString b = QStringLiteral("Node%1").arg(nodeCount / 2 + 3, 3, 10, QLatin1Char('0'));
     bool toggle = false;
-    times.ClickUs = MedianUs(Rounds, [&] {
+    times.ClickUs = BenchTiming::Median(Rounds, [&] {
         const QPoint p = t.Spot(toggle ? a : b);
         toggle = !toggle;
         QElapsedTimer timer;
@@ -123,7 +114,7 @@ TTimes Measure(int nodeCount)
     const QPoint from = t.Spot(a);
     Send(t.Canvas, QEvent::MouseButtonPress, from, Qt::LeftButton);
     int step = 0;
-    times.DragStepUs = MedianUs(Rounds, [&] {
+    times.DragStepUs = BenchTiming::Median(Rounds, [&] {
         ++step;
         const QPoint to = from + QPoint(20 * step, 10 * (step % 7));   // a grid pitch or more each time
         QElapsedTimer timer;
@@ -140,7 +131,7 @@ TTimes Measure(int nodeCount)
     auto* memo = t.Window->findChild<QPlainTextEdit*>(QStringLiteral("memoNodeText"));
     t.Document->SelectOnly(a);
     memo->moveCursor(QTextCursor::End);
-    times.KeystrokeUs = MedianUs(Rounds, [&] {
+    times.KeystrokeUs = BenchTiming::Median(Rounds, [&] {
         QElapsedTimer timer;
         timer.start();
         memo->insertPlainText(QStringLiteral("x"));

@@ -10,6 +10,7 @@
 //   the same project.
 // With the argument "large-text" only the last comparison runs.
 
+#include "bench/BenchTiming.h"
 #include "bench/ProjectGenerator.h"
 #include "project/AppPaths.h"
 #include "shell/MainForm.h"
@@ -31,15 +32,6 @@
 namespace {
 
 constexpr int Repeats = 5;
-
-double MedianMs(int repeats, const std::function<double()>& once)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i)
-        times.push_back(once());
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 double ElapsedMs(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -87,7 +79,7 @@ QString WriteProject(const QDir& folder, int nodeCount)
 
 double LoadMs(const QString& path)
 {
-    return MedianMs(Repeats, [&] {
+    return BenchTiming::Median(Repeats, [&] {
         TDialogueProject project;
         QElapsedTimer timer;
         timer.start();
@@ -98,7 +90,7 @@ double LoadMs(const QString& path)
 
 double OpenThroughWindowMs(const QString& path)
 {
-    return MedianMs(Repeats, [&] {
+    return BenchTiming::Median(Repeats, [&] {
         TWindowUnderTest test;
         QElapsedTimer timer;
         timer.start();
@@ -148,12 +140,12 @@ TEditTimes EditMs(const QString& path)
     int next = 0;
     auto typeOne = [&] { return TypeOneMs(test, memo); };
     TEditTimes times;
-    times.FirstKeystrokeMs = MedianMs(9, [&] {
+    times.FirstKeystrokeMs = BenchTiming::Median(9, [&] {
         test.Window->Document()->SelectOnly(ids[next++ % ids.size()]);
         SettleAndPaint(*test.Window);
         return typeOne();
     });
-    times.LaterKeystrokeMs = MedianMs(15, typeOne);
+    times.LaterKeystrokeMs = BenchTiming::Median(15, typeOne);
     return times;
 }
 
@@ -187,7 +179,7 @@ TNodeTimes NodeMs(TWindowUnderTest& test, const QString& id, const QString& othe
 {
     QPlainTextEdit* memo = NodeTextMemo(test);
     TNodeTimes times;
-    times.SelectMs = MedianMs(3, [&] {
+    times.SelectMs = BenchTiming::Median(3, [&] {
         test.Window->Document()->SelectOnly(other);
         SettleAndPaint(*test.Window);
         QElapsedTimer timer;
@@ -197,7 +189,7 @@ TNodeTimes NodeMs(TWindowUnderTest& test, const QString& id, const QString& othe
         return ElapsedMs(timer);
     });
     memo->moveCursor(QTextCursor::End);
-    times.KeystrokeMs = MedianMs(7, [&] { return TypeOneMs(test, memo); });
+    times.KeystrokeMs = BenchTiming::Median(7, [&] { return TypeOneMs(test, memo); });
     return times;
 }
 
