@@ -11,6 +11,7 @@
 // every view have taken the change, before the deferred repaint, whose
 // cost bench_canvas measures.
 
+#include "bench/BenchHome.h"
 #include "bench/BenchTiming.h"
 #include "bench/ProjectGenerator.h"
 #include "canvas/NodeCanvas.h"
@@ -23,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -224,9 +224,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir home;
-    AppPaths::SetBaseDirOverride(home.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath(QStringLiteral("user")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath(QStringLiteral("user")));
+    BenchHome::UseScratchFolder(home.path());
 
     const TTimes small = Measure(100);
     const TTimes large = Measure(10000);

@@ -10,6 +10,7 @@
 //   the same project.
 // With the argument "large-text" only the last comparison runs.
 
+#include "bench/BenchHome.h"
 #include "bench/BenchTiming.h"
 #include "bench/ProjectGenerator.h"
 #include "project/AppPaths.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -228,9 +228,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir home;
-    AppPaths::SetBaseDirOverride(home.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath(QStringLiteral("user")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath(QStringLiteral("user")));
+    BenchHome::UseScratchFolder(home.path());
     const QDir folder(home.path());
     const bool onlyLargeText = argc > 1 && QByteArray(argv[1]) == "large-text";
 

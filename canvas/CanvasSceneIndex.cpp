@@ -280,15 +280,8 @@ void TCanvasSceneIndex::RefreshBounds()
     // position plus its size, whatever the sign of the size.
     FBounds = {};
     for (const TNodeRecord& r : FNodes) {
-        const qint64 x = r.X, y = r.Y, right = x + r.W, bottom = y + r.H;
-        if (FBounds.Empty) {
-            FBounds = {false, x, y, right, bottom};
-            continue;
-        }
-        FBounds.MinX = std::min(FBounds.MinX, x);
-        FBounds.MinY = std::min(FBounds.MinY, y);
-        FBounds.MaxX = std::max(FBounds.MaxX, right);
-        FBounds.MaxY = std::max(FBounds.MaxY, bottom);
+        const qint64 x = r.X, y = r.Y;
+        FBounds.Include(x, y, x + r.W, y + r.H);
     }
 }
 

@@ -207,20 +207,24 @@ TColor GridLineColor(TColor gridColor, int lineIndex)
     return lineIndex % 5 == 0 ? TColor(gridColor + 0x050505u) : gridColor;
 }
 
+void TWorldBounds::Include(qint64 x, qint64 y, qint64 right, qint64 bottom)
+{
+    if (Empty) {
+        *this = {false, x, y, right, bottom};
+        return;
+    }
+    MinX = std::min(MinX, x);
+    MinY = std::min(MinY, y);
+    MaxX = std::max(MaxX, right);
+    MaxY = std::max(MaxY, bottom);
+}
+
 TWorldBounds WorldBounds(const TDialogueProject& project)
 {
     TWorldBounds b;
     for (const auto& node : project.Nodes()) {
         const qint64 x = node->X(), y = node->Y();
-        const qint64 right = x + node->Width(), bottom = y + node->Height();
-        if (b.Empty) {
-            b = {false, x, y, right, bottom};
-            continue;
-        }
-        b.MinX = std::min(b.MinX, x);
-        b.MinY = std::min(b.MinY, y);
-        b.MaxX = std::max(b.MaxX, right);
-        b.MaxY = std::max(b.MaxY, bottom);
+        b.Include(x, y, x + node->Width(), y + node->Height());
     }
     return b;
 }

@@ -112,5 +112,7 @@ TColor GridLineColor(TColor gridColor, int lineIndex);
 struct TWorldBounds {
     bool Empty = true;
     qint64 MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+    // Grows to take in a box from (x, y) to (right, bottom).
+    void Include(qint64 x, qint64 y, qint64 right, qint64 bottom);
 };
 TWorldBounds WorldBounds(const TDialogueProject& project);
